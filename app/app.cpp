@@ -1,0 +1,5 @@
+#include "app/app.h"
+
+namespace r20 {
+int run_app(int, char**) { return 0; }
+}  // namespace r20

@@ -1,0 +1,148 @@
+#include "engine/core/scene_object.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+
+namespace r20 {
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), slot_(ObjectSlots::acquire(this)), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() { ObjectSlots::release(slot_); }
+
+void SceneObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  if (adopted_) world_->on_tag_changed(this, old);
+}
+
+void SceneObject::set_active(bool active) {
+  if (active == active_self_) return;
+  active_self_ = active;
+  if (adopted_) propagate_active(parent_ ? parent_->active_in_hierarchy_ : true);
+}
+
+// Brings this object and its children in line with their parents' state, waking components
+// the first time they are active and telling each component when it goes live or not.
+void SceneObject::propagate_active(bool parent_active) {
+  const bool now = parent_active && active_self_ && !pending_removal_;
+  if (now != active_in_hierarchy_) {
+    active_in_hierarchy_ = now;
+    // Index loops: a reaction may add components or children.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (now && !c->awoken_) {
+        c->awoken_ = true;
+        c->on_awake();
+      }
+      if (!now) c->on_deactivated();
+      c->refresh_live();
+      if (!active_in_hierarchy_ && now) break;  // the object was deactivated by a reaction
+    }
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_active(active_in_hierarchy_);
+}
+
+SceneObject* SceneObject::root() {
+  SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+void SceneObject::set_parent(SceneObject* parent) {
+  if (parent == parent_ || parent == this) return;
+  const Vec3 p = position();
+  const Quat q = rotation();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  set_position(p);
+  set_rotation(q);
+  if (adopted_) propagate_active(parent_ ? parent_->active_in_hierarchy_ : true);
+}
+
+SceneObject* SceneObject::find_child(std::string_view name) const {
+  for (SceneObject* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+void SceneObject::touch() {
+  ++transform_version_;
+  for (SceneObject* c : children_) c->touch();
+}
+
+Mat4 SceneObject::local_matrix() const {
+  Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_);
+  return glm::scale(m, local_scale_);
+}
+
+Mat4 SceneObject::world_matrix() const {
+  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+}
+
+Vec3 SceneObject::position() const {
+  return parent_ ? Vec3(parent_->world_matrix() * Vec4(local_position_, 1.0f)) : local_position_;
+}
+
+void SceneObject::set_position(const Vec3& p) {
+  local_position_ = parent_ ? Vec3(glm::inverse(parent_->world_matrix()) * Vec4(p, 1.0f)) : p;
+  touch();
+}
+
+Quat SceneObject::rotation() const {
+  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+}
+
+void SceneObject::set_rotation(const Quat& q) {
+  local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  touch();
+}
+
+void SceneObject::set_local_position(const Vec3& p) {
+  local_position_ = p;
+  touch();
+}
+
+void SceneObject::set_local_rotation(const Quat& q) {
+  local_rotation_ = glm::normalize(q);
+  touch();
+}
+
+void SceneObject::set_local_scale(const Vec3& s) {
+  local_scale_ = s;
+  touch();
+}
+
+void SceneObject::rotate(const Vec3& euler_deg) {
+  local_rotation_ = glm::normalize(local_rotation_ * euler_degrees(euler_deg));
+  touch();
+}
+
+void SceneObject::look_at(const Vec3& target, const Vec3& up) {
+  const Vec3 d = target - position();
+  if (glm::dot(d, d) < 1e-12f) return;
+  set_rotation(look_rotation(d, up));
+}
+
+Component* SceneObject::add_component(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) world_->register_behaviour(b);
+  if (active_in_hierarchy_) {
+    raw->awoken_ = true;
+    raw->on_awake();
+    raw->refresh_live();
+  }
+  return raw;
+}
+
+void SceneObject::mark_survive() { root()->survive_ = true; }
+
+}  // namespace r20

@@ -1,0 +1,154 @@
+#include "engine/scene/assets.h"
+
+#include <fstream>
+
+#include "engine/core/registry.h"
+#include "engine/scene/loader.h"
+
+namespace r20 {
+
+namespace {
+Color read_color(const nlohmann::json& j, const std::string& file, const std::string& path) {
+  if (!j.is_array() || j.size() != 4)
+    throw SceneError(file, path, "a colour [r, g, b, a] with channels 0..1");
+  Color c;
+  for (int i = 0; i < 4; ++i) {
+    if (!j[i].is_number()) throw SceneError(file, path + "/" + std::to_string(i), "a number");
+    c[i] = j[i].get<float>();
+  }
+  return c;
+}
+const nlohmann::json& section(const nlohmann::json& j, const char* key) {
+  static const nlohmann::json empty = nlohmann::json::object();
+  auto it = j.find(key);
+  return it == j.end() ? empty : *it;
+}
+}  // namespace
+
+AssetDb::AssetDb(std::filesystem::path assets_dir) : dir_(std::move(assets_dir)) {
+  const auto file = dir_ / "assets.json";
+  std::ifstream in(file);
+  if (!in) return;
+  const std::string f = file.string();
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw SceneError(f, "", std::string("valid JSON (") + e.what() + ")");
+  }
+  if (!j.is_object()) throw SceneError(f, "", "a JSON object");
+  for (auto& [key, v] : j.items())
+    if (key != "textures" && key != "materials" && key != "clips" && key != "meshes")
+      throw SceneError(f, "/" + key, "one of textures, materials, clips, meshes");
+  for (auto& [name, t] : section(j, "textures").items()) {
+    auto tex = std::make_unique<Texture>();
+    tex->name = name;
+    const std::string p = "/textures/" + name;
+    if (t.is_object() && t.contains("file") && t["file"].is_string())
+      tex->path = (dir_ / t["file"].get<std::string>()).string();
+    else if (t.is_object() && t.contains("color"))
+      tex->color = read_color(t["color"], f, p + "/color");
+    else
+      throw SceneError(f, p, "{\"file\": \"textures/x.png\"} or {\"color\": [r, g, b, a]}");
+    textures_[name] = std::move(tex);
+  }
+  for (auto& [name, m] : section(j, "materials").items()) {
+    const std::string p = "/materials/" + name;
+    if (!m.is_object()) throw SceneError(f, p, "an object with color and texture");
+    auto mat = std::make_unique<Material>();
+    mat->name = name;
+    for (auto& [k, v] : m.items()) {
+      if (k == "color") mat->color = read_color(v, f, p + "/color");
+      else if (k == "texture") {
+        if (!v.is_string() || !texture(v.get<std::string>()))
+          throw SceneError(f, p + "/texture", "the name of a texture listed under textures");
+        mat->texture = texture(v.get<std::string>());
+      } else if (k == "unlit") {
+        if (!v.is_boolean()) throw SceneError(f, p + "/unlit", "true or false");
+        mat->unlit = v.get<bool>();
+      } else throw SceneError(f, p + "/" + k, "one of color, texture, unlit");
+    }
+    materials_[name] = std::move(mat);
+  }
+  for (auto& [name, c] : section(j, "clips").items()) {
+    if (!c.is_string()) throw SceneError(f, "/clips/" + name, "the path of a sound file");
+    auto clip = std::make_unique<AudioClip>();
+    clip->name = name;
+    clip->path = (dir_ / c.get<std::string>()).string();
+    clips_[name] = std::move(clip);
+  }
+  for (auto& [name, m] : section(j, "meshes").items()) {
+    const std::string p = "/meshes/" + name;
+    if (!m.is_object() || !m.contains("primitive") || !m["primitive"].is_string())
+      throw SceneError(f, p, "{\"primitive\": \"box\"}");
+    auto mesh = make_primitive_mesh(m["primitive"].get<std::string>());
+    if (!mesh) throw SceneError(f, p + "/primitive", "box, cylinder, sphere, plane, quad or wedge");
+    mesh->name = name;
+    meshes_[name] = std::move(mesh);
+  }
+}
+
+Texture* AssetDb::texture(const std::string& name) {
+  auto it = textures_.find(name);
+  return it == textures_.end() ? nullptr : it->second.get();
+}
+
+Material* AssetDb::material(const std::string& name) {
+  auto it = materials_.find(name);
+  return it == materials_.end() ? nullptr : it->second.get();
+}
+
+Mesh* AssetDb::mesh(const std::string& name) {
+  auto it = meshes_.find(name);
+  if (it != meshes_.end()) return it->second.get();
+  auto m = make_primitive_mesh(name);
+  if (!m) return nullptr;
+  m->name = name;
+  return (meshes_[name] = std::move(m)).get();
+}
+
+AudioClip* AssetDb::clip(const std::string& name) {
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : it->second.get();
+}
+
+const Prefab* AssetDb::prefab(const std::string& name) {
+  auto it = prefabs_.find(name);
+  if (it != prefabs_.end()) return it->second.get();
+  const auto file = dir_ / name;
+  std::ifstream in(file);
+  if (!in) throw SceneError(file.string(), "", "a prefab file that exists");
+  auto p = std::make_unique<Prefab>();
+  p->name = name;
+  p->file = file;
+  try {
+    p->root = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw SceneError(file.string(), "", std::string("valid JSON (") + e.what() + ")");
+  }
+  if (!p->root.is_object()) throw SceneError(file.string(), "", "a JSON object describing one object");
+  return (prefabs_[name] = std::move(p)).get();
+}
+
+Material* AssetDb::copy_material(const Material& m) {
+  auto c = std::make_unique<Material>(m);
+  c->shared = false;
+  material_copies_.push_back(std::move(c));
+  return material_copies_.back().get();
+}
+
+Mesh* AssetDb::copy_mesh(const Mesh& m) {
+  auto c = std::make_unique<Mesh>(m);
+  c->shared = false;
+  c->gpu.reset();
+  mesh_copies_.push_back(std::move(c));
+  return mesh_copies_.back().get();
+}
+
+std::string asset_name(const Material* a) { return a->name; }
+std::string asset_name(const Texture* a) { return a->name; }
+std::string asset_name(const Mesh* a) { return a->name; }
+std::string asset_name(const AudioClip* a) { return a->name; }
+std::string asset_name(const Prefab* a) { return a->name; }
+
+}  // namespace r20

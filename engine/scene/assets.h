@@ -1,0 +1,85 @@
+#pragma once
+// Named assets shared by every scene of a launch: textures, materials, meshes, sound clips and
+// prefabs, listed in assets/assets.json. Materials are shared: recolouring one changes every
+// renderer that uses it (a renderer that is painted on its own gets a private copy instead).
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/core/math.h"
+
+namespace r20 {
+
+struct Texture {
+  std::string name;
+  std::string path;        // absolute path of a PNG, or empty for a plain colour
+  Color color{1.0f};       // the colour of a plain texture
+  std::shared_ptr<void> gpu;  // the renderer's upload
+};
+
+struct Material {
+  std::string name;
+  Color color{1.0f};
+  Texture* texture = nullptr;
+  bool unlit = false;
+  bool shared = true;  // an asset; false for a renderer's private copy
+};
+
+struct Mesh {
+  std::string name;
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uvs;
+  std::vector<std::vector<std::uint32_t>> submeshes;  // triangle index lists
+  std::uint32_t version = 0;  // grows on every change so the renderer uploads again
+  bool shared = true;
+  std::shared_ptr<void> gpu;
+  Vec3 bounds_min{-0.5f}, bounds_max{0.5f};
+  void recompute_bounds();
+};
+
+struct Prefab {
+  std::string name;  // its path under the assets folder, e.g. "prefabs/gate.json"
+  std::filesystem::path file;
+  nlohmann::json root;
+};
+
+// Shapes every scene can name without listing them: "box", "cylinder", "sphere", "plane",
+// "quad", "wedge". Generated on first use.
+std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind);
+
+class AssetDb {
+ public:
+  explicit AssetDb(std::filesystem::path assets_dir);  // reads assets.json if present
+
+  Texture* texture(const std::string& name);  // nullptr when unknown
+  Material* material(const std::string& name);
+  Mesh* mesh(const std::string& name);
+  AudioClip* clip(const std::string& name);
+  // Loads prefab files on first use; throws SceneError on a bad file.
+  const Prefab* prefab(const std::string& name);
+
+  // Private copies (painted materials, meshes turned inside out) live as long as the launch.
+  Material* copy_material(const Material& m);
+  Mesh* copy_mesh(const Mesh& m);
+
+  const std::filesystem::path& dir() const { return dir_; }
+  const std::map<std::string, std::unique_ptr<Material>>& materials() const { return materials_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::map<std::string, std::unique_ptr<Texture>> textures_;
+  std::map<std::string, std::unique_ptr<Material>> materials_;
+  std::map<std::string, std::unique_ptr<Mesh>> meshes_;
+  std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+  std::map<std::string, std::unique_ptr<Prefab>> prefabs_;
+  std::vector<std::unique_ptr<Material>> material_copies_;
+  std::vector<std::unique_ptr<Mesh>> mesh_copies_;
+};
+
+}  // namespace r20

@@ -1,0 +1,373 @@
+// Scene loading in three passes, so a bad file never leaves half a scene in the game:
+//   1. read the tree (includes and prefabs spliced in), create objects and components, detached;
+//   2. set every field (all references can now be resolved);
+//   3. hand the roots to the world, which wakes them in scene order.
+// Any error in passes 1-2 throws SceneError and the detached objects are dropped.
+#include "engine/scene/loader.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/scene/assets.h"
+
+namespace r20 {
+
+SceneError::SceneError(std::string file, std::string path, std::string expected)
+    : std::runtime_error(file + ": " + (path.empty() ? "/" : path) + ": expected " + expected),
+      file_(std::move(file)),
+      path_(std::move(path)) {}
+
+namespace {
+
+using nlohmann::json;
+
+struct PendingFields {
+  Component* component;
+  const TypeInfo* type;
+  const json* fields;  // the component's JSON object (keys other than type/enabled are fields)
+  std::string file, path, scope;
+};
+
+class Loader final : public LoadContext {
+ public:
+  explicit Loader(World& w) : world_(w) {}
+
+  std::vector<SceneObject*> load_file(const std::filesystem::path& file) {
+    const json& doc = parse(file);
+    const std::string f = file.string();
+    if (!doc.is_object()) fail(f, "", "a JSON object with \"objects\"");
+    for (auto& [k, v] : doc.items())
+      if (k != "objects" && k != "comment") fail(f, "/" + k, "only \"objects\" (and \"comment\")");
+    if (!doc.contains("objects") || !doc["objects"].is_array()) fail(f, "/objects", "a list of objects");
+    std::vector<SceneObject*> roots;
+    includes_.insert(std::filesystem::weakly_canonical(file).string());
+    read_list(doc["objects"], f, "/objects", nullptr, "", roots);
+    return roots;
+  }
+
+  std::vector<SceneObject*> load_prefab(const Prefab& p) {
+    std::vector<SceneObject*> roots;
+    json inst = json::object();
+    inst["prefab"] = p.name;
+    read_prefab_instance(inst, p.file.string(), "", nullptr, "", roots);
+    return roots;
+  }
+
+  void wire() {
+    for (auto& pf : pending_) {
+      scope_ = pf.scope;
+      for (auto& [k, v] : pf.fields->items()) {
+        if (k == "type" || k == "enabled") continue;
+        const FieldInfo* fi = pf.type->field(k);
+        if (!fi || fi->is_static)
+          fail(pf.file, pf.path + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
+        try {
+          cur_file_ = pf.file;
+          cur_path_ = pf.path + "/" + k;
+          fi->load(pf.component, v, *this);
+        } catch (const FieldError& e) {
+          fail(pf.file, pf.path + "/" + k + e.where, e.expected);
+        } catch (const SceneError&) {
+          throw;
+        } catch (const std::exception& e) {
+          fail(pf.file, pf.path + "/" + k, std::string("a valid value (") + e.what() + ")");
+        }
+      }
+    }
+  }
+
+  // Detached objects are owned by the world already; on failure they are removed unseen.
+  std::vector<SceneObject*> created;
+
+  // ---- LoadContext ----
+  const Registry& registry() const override { return world_.registry(); }
+  ObjectRef object(const std::string& ref) override { return ObjectRef(lookup(ref, "object")); }
+  Component* component(const std::string& ref, std::string_view type) override {
+    const auto colon = ref.find(':');
+    SceneObject* o = lookup(ref.substr(0, colon), "component");
+    const std::string want = colon == std::string::npos ? std::string(type) : ref.substr(colon + 1);
+    const TypeInfo* t = world_.registry().find(want);
+    if (!t) throw FieldError{"", "a known component type after ':' (not " + want + ")"};
+    for (const auto& c : o->components())
+      if (t->is_instance(*c)) return c.get();
+    throw FieldError{"", "object " + ref.substr(0, colon) + " to carry a " + want + " component"};
+  }
+  Material* material(const std::string& n) override { return asset(world_.assets().material(n), "material", n); }
+  Texture* texture(const std::string& n) override { return asset(world_.assets().texture(n), "texture", n); }
+  Mesh* mesh(const std::string& n) override { return asset(world_.assets().mesh(n), "mesh", n); }
+  AudioClip* clip(const std::string& n) override { return asset(world_.assets().clip(n), "sound clip", n); }
+  const Prefab* prefab(const std::string& n) override { return world_.assets().prefab(n); }
+
+ private:
+  template <class A>
+  A* asset(A* a, const char* what, const std::string& n) {
+    if (!a) throw FieldError{"", std::string("the name of a ") + what + " in assets.json (no " + n + ")"};
+    return a;
+  }
+
+  [[noreturn]] void fail(const std::string& f, const std::string& p, const std::string& e) {
+    throw SceneError(f, p, e);
+  }
+
+  static std::string field_list(const TypeInfo& t) {
+    std::string s;
+    for (const auto& f : t.fields)
+      if (!f.is_static) s += (s.empty() ? "" : ", ") + f.name;
+    return s.empty() ? "none" : s;
+  }
+
+  const json& parse(const std::filesystem::path& file) {
+    const std::string key = file.string();
+    auto it = docs_.find(key);
+    if (it != docs_.end()) return it->second;
+    std::ifstream in(file);
+    if (!in) fail(key, "", "a scene file that exists");
+    try {
+      return docs_[key] = json::parse(in);
+    } catch (const json::parse_error& e) {
+      fail(key, "", std::string("valid JSON (") + e.what() + ")");
+    }
+  }
+
+  SceneObject* lookup(const std::string& ref, const char* what) {
+    if (ref.size() < 2 || ref[0] != '#')
+      throw FieldError{"", std::string("a reference \"#id\" to an ") + what};
+    const std::string id = ref.substr(1);
+    // Innermost prefab scope first: "g1/sub/" then "g1/" then the scene.
+    std::string scope = scope_;
+    while (true) {
+      auto it = ids_.find(scope + id);
+      if (it != ids_.end()) return it->second;
+      if (scope.empty()) break;
+      scope.pop_back();
+      const auto slash = scope.rfind('/');
+      scope = slash == std::string::npos ? "" : scope.substr(0, slash + 1);
+    }
+    throw FieldError{"", std::string("a reference to an id in this scene (no object has id \"") + id + "\")"};
+  }
+
+  void read_list(const json& list, const std::string& f, const std::string& p, SceneObject* parent,
+                 const std::string& scope, std::vector<SceneObject*>& roots) {
+    if (!list.is_array()) fail(f, p, "a list of objects");
+    for (std::size_t i = 0; i < list.size(); ++i) read_entry(list[i], f, p + "/" + std::to_string(i), parent, scope, roots);
+  }
+
+  void read_entry(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
+                  const std::string& scope, std::vector<SceneObject*>& roots) {
+    if (!o.is_object()) fail(f, p, "an object description");
+    if (o.contains("include")) return read_include(o, f, p, parent, scope, roots);
+    if (o.contains("prefab")) return read_prefab_instance(o, f, p, parent, scope, roots);
+    read_object(o, f, p, parent, scope, roots);
+  }
+
+  void read_include(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
+                    const std::string& scope, std::vector<SceneObject*>& roots) {
+    if (o.size() != 1 || !o["include"].is_string()) fail(f, p, "{\"include\": \"file.json\"} alone");
+    const auto file = world_.assets_dir() / o["include"].get<std::string>();
+    const std::string key = std::filesystem::weakly_canonical(file).string();
+    if (includes_.count(key)) fail(f, p + "/include", "no include loop (" + o["include"].get<std::string>() + " is already being read)");
+    includes_.insert(key);
+    const json& doc = parse(file);
+    const std::string inc = file.string();
+    if (!doc.is_object() || !doc.contains("objects")) fail(inc, "", "a JSON object with \"objects\"");
+    for (auto& [k, v] : doc.items())
+      if (k != "objects" && k != "comment") fail(inc, "/" + k, "only \"objects\" (and \"comment\")");
+    read_list(doc["objects"], inc, "/objects", parent, scope, roots);
+    includes_.erase(key);
+  }
+
+  void read_transform(SceneObject* obj, const json& o, const std::string& f, const std::string& p) {
+    auto vec = [&](const char* key) {
+      const json& v = o[key];
+      if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+        fail(f, p + "/" + key, "[x, y, z] numbers");
+      return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    };
+    if (o.contains("position")) obj->set_local_position(vec("position"));
+    if (o.contains("rotation")) obj->set_local_rotation(euler_degrees(vec("rotation")));
+    if (o.contains("scale")) obj->set_local_scale(vec("scale"));
+  }
+
+  void read_common(SceneObject* obj, const json& o, const std::string& f, const std::string& p,
+                   const std::string& scope) {
+    if (o.contains("id")) {
+      if (!o["id"].is_string() || o["id"].get<std::string>().empty()) fail(f, p + "/id", "a non-empty text id");
+      const std::string id = scope + o["id"].get<std::string>();
+      if (ids_.count(id)) fail(f, p + "/id", "an id used once (\"" + o["id"].get<std::string>() + "\" is taken)");
+      ids_[id] = obj;
+    }
+    if (o.contains("name")) {
+      if (!o["name"].is_string()) fail(f, p + "/name", "a text");
+      obj->set_name(o["name"].get<std::string>());
+    }
+    if (o.contains("tag")) {
+      if (!o["tag"].is_string()) fail(f, p + "/tag", "a text");
+      obj->set_tag(o["tag"].get<std::string>());
+    }
+    if (o.contains("active")) {
+      if (!o["active"].is_boolean()) fail(f, p + "/active", "true or false");
+      obj->set_active(o["active"].get<bool>());
+    }
+    if (o.contains("survive")) {
+      if (!o["survive"].is_boolean()) fail(f, p + "/survive", "true or false");
+      if (o["survive"].get<bool>()) obj->mark_survive();
+    }
+    read_transform(obj, o, f, p);
+  }
+
+  SceneObject* read_object(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
+                           const std::string& scope, std::vector<SceneObject*>& roots) {
+    static const std::set<std::string> keys = {"id", "name", "tag", "active", "position", "rotation",
+                                               "scale", "survive", "components", "children", "comment"};
+    for (auto& [k, v] : o.items())
+      if (!keys.count(k)) fail(f, p + "/" + k, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
+    if (!o.contains("name")) fail(f, p + "/name", "a name for the object");
+    SceneObject* obj = world_.create_object("", parent);
+    created.push_back(obj);
+    if (!parent) roots.push_back(obj);
+    read_common(obj, o, f, p, scope);
+    if (o.contains("components")) {
+      const json& cs = o["components"];
+      if (!cs.is_array()) fail(f, p + "/components", "a list of components");
+      for (std::size_t i = 0; i < cs.size(); ++i) read_component(obj, cs[i], f, p + "/components/" + std::to_string(i), scope);
+    }
+    if (o.contains("children")) {
+      std::vector<SceneObject*> unused;
+      read_list(o["children"], f, p + "/children", obj, scope, unused);
+    }
+    return obj;
+  }
+
+  void read_component(SceneObject* obj, const json& c, const std::string& f, const std::string& p,
+                      const std::string& scope) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+      fail(f, p, "a component {\"type\": \"Name\", fields...}");
+    const std::string tn = c["type"].get<std::string>();
+    const TypeInfo* t = world_.registry().find(tn);
+    if (!t || !t->create) fail(f, p + "/type", "a known component type (no type \"" + tn + "\")");
+    if (c.contains("enabled") && !c["enabled"].is_boolean()) fail(f, p + "/enabled", "true or false");
+    Component* comp = obj->add_component(t->create());
+    if (c.contains("enabled")) comp->set_enabled(c["enabled"].get<bool>());
+    pending_.push_back(PendingFields{comp, t, &c, f, p, scope});
+  }
+
+  void read_prefab_instance(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
+                            const std::string& scope, std::vector<SceneObject*>& roots) {
+    static const std::set<std::string> keys = {"prefab", "id", "name", "tag", "active", "position",
+                                               "rotation", "scale", "set", "comment", "children"};
+    for (auto& [k, v] : o.items())
+      if (!keys.count(k)) fail(f, p + "/" + k, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
+    if (!o["prefab"].is_string()) fail(f, p + "/prefab", "the path of a prefab file");
+    const Prefab* pf = nullptr;
+    pf = world_.assets().prefab(o["prefab"].get<std::string>());
+    if (prefab_stack_.count(pf->name)) fail(f, p + "/prefab", "no prefab that contains itself");
+    prefab_stack_.insert(pf->name);
+    // The instance's objects get ids under "<instance id>/" (or a unique hidden scope).
+    const std::string inst = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>()
+                                                                     : "~" + std::to_string(++anon_);
+    const std::string inner = scope + inst + "/";
+    std::vector<SceneObject*> r;
+    const std::size_t before = created.size();
+    const json& root = pf->root.contains("object") ? pf->root["object"] : pf->root;
+    SceneObject* obj = read_object(root, pf->file.string(), pf->root.contains("object") ? "/object" : "", parent, inner, r);
+    (void)before;
+    if (!parent) roots.push_back(obj);
+    read_common(obj, o, f, p, scope);  // the instance's id names its root in the outer scope
+    if (o.contains("children")) {
+      std::vector<SceneObject*> unused;
+      read_list(o["children"], f, p + "/children", obj, scope, unused);
+    }
+    if (o.contains("set")) {
+      const json& s = o["set"];
+      if (!s.is_object()) fail(f, p + "/set", "{\"#local:Type\": {field: value}}");
+      for (auto& [target, fields] : s.items()) {
+        const std::string sp = p + "/set/" + target;
+        if (!fields.is_object()) fail(f, sp, "an object of field values");
+        const auto colon = target.find(':');
+        if (target.empty() || target[0] != '#' || colon == std::string::npos) fail(f, sp, "a key \"#local:Type\"");
+        auto it = ids_.find(inner + target.substr(1, colon - 1));
+        if (it == ids_.end()) fail(f, sp, "an id inside the prefab " + pf->name);
+        const TypeInfo* t = world_.registry().find(target.substr(colon + 1));
+        if (!t) fail(f, sp, "a known component type after ':'");
+        Component* comp = nullptr;
+        for (const auto& c : it->second->components())
+          if (t->is_instance(*c)) { comp = c.get(); break; }
+        if (!comp) fail(f, sp, "the prefab object to carry a " + t->name);
+        if (fields.contains("enabled")) {
+          if (!fields["enabled"].is_boolean()) fail(f, sp + "/enabled", "true or false");
+          comp->set_enabled(fields["enabled"].get<bool>());
+        }
+        // Overrides are wired from the instance's scope after the prefab's own values.
+        pending_.push_back(PendingFields{comp, t, &fields, f, sp, scope});
+      }
+    }
+    prefab_stack_.erase(pf->name);
+  }
+
+  World& world_;
+  std::map<std::string, json> docs_;
+  std::map<std::string, SceneObject*> ids_;
+  std::set<std::string> includes_;
+  std::set<std::string> prefab_stack_;
+  std::vector<PendingFields> pending_;
+  std::string scope_, cur_file_, cur_path_;
+  int anon_ = 0;
+};
+
+void drop(World& world, const std::vector<SceneObject*>& roots, const std::vector<SceneObject*>& created) {
+  (void)created;
+  for (SceneObject* r : roots) world.destroy(r);
+}
+
+}  // namespace
+
+void load_scene_file(World& world, const std::filesystem::path& file) {
+  Loader loader(world);
+  std::vector<SceneObject*> roots;
+  try {
+    roots = loader.load_file(file);
+    loader.wire();
+  } catch (...) {
+    for (SceneObject* o : loader.created)
+      if (!o->parent()) world.destroy(o);
+    throw;
+  }
+  for (SceneObject* r : roots) world.adopt(r);
+}
+
+void check_scene_file(World& world, const std::filesystem::path& file) {
+  Loader loader(world);
+  std::vector<SceneObject*> roots;
+  try {
+    roots = loader.load_file(file);
+    loader.wire();
+  } catch (...) {
+    for (SceneObject* o : loader.created)
+      if (!o->parent()) world.destroy(o);
+    throw;
+  }
+  drop(world, roots, loader.created);
+}
+
+SceneObject* instantiate(World& world, const Prefab& prefab, const Vec3& position, const Quat& rotation) {
+  Loader loader(world);
+  std::vector<SceneObject*> roots;
+  try {
+    roots = loader.load_prefab(prefab);
+    loader.wire();
+  } catch (...) {
+    for (SceneObject* o : loader.created)
+      if (!o->parent()) world.destroy(o);
+    throw;
+  }
+  SceneObject* r = roots.front();
+  r->set_position(position);
+  r->set_rotation(rotation);
+  world.adopt(r);
+  return r;
+}
+
+}  // namespace r20

@@ -1,0 +1,120 @@
+// Generated meshes that every scene can name: unit-sized, centred on the origin.
+#include <cmath>
+#include <numbers>
+
+#include "engine/scene/assets.h"
+
+namespace r20 {
+
+void Mesh::recompute_bounds() {
+  if (positions.empty()) return;
+  bounds_min = bounds_max = positions[0];
+  for (const Vec3& p : positions) {
+    bounds_min = glm::min(bounds_min, p);
+    bounds_max = glm::max(bounds_max, p);
+  }
+}
+
+namespace {
+void add_quad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+  const auto base = static_cast<std::uint32_t>(m.positions.size());
+  for (Vec3 p : {a, b, c, d}) {
+    m.positions.push_back(p);
+    m.normals.push_back(n);
+  }
+  m.uvs.insert(m.uvs.end(), {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)});
+  m.submeshes[0].insert(m.submeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void box(Mesh& m) {
+  const float h = 0.5f;
+  // Each face counter-clockwise seen from outside.
+  add_quad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+  add_quad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
+  add_quad(m, {h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}, {1, 0, 0});
+  add_quad(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
+  add_quad(m, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
+  add_quad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+}
+
+// A ramp: full height at the back (z = -0.5), zero at the front (z = +0.5).
+void wedge(Mesh& m) {
+  const float h = 0.5f;
+  const Vec3 slope = glm::normalize(Vec3(0, 1, 1));
+  add_quad(m, {-h, -h, h}, {h, -h, h}, {h, h, -h}, {-h, h, -h}, slope);
+  add_quad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
+  add_quad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+  for (float x : {h, -h}) {
+    const auto base = static_cast<std::uint32_t>(m.positions.size());
+    const Vec3 n(x > 0 ? 1.0f : -1.0f, 0, 0);
+    for (Vec3 p : {Vec3(x, -h, -h), Vec3(x, -h, h), Vec3(x, h, -h)}) {
+      m.positions.push_back(p);
+      m.normals.push_back(n);
+      m.uvs.emplace_back(p.z + h, p.y + h);
+    }
+    if (x > 0) m.submeshes[0].insert(m.submeshes[0].end(), {base, base + 2, base + 1});
+    else m.submeshes[0].insert(m.submeshes[0].end(), {base, base + 1, base + 2});
+  }
+}
+
+void cylinder(Mesh& m, int segments) {
+  const float pi2 = 2.0f * std::numbers::pi_v<float>;
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = pi2 * static_cast<float>(i) / static_cast<float>(segments);
+    const float a1 = pi2 * static_cast<float>(i + 1) / static_cast<float>(segments);
+    const Vec3 p0(0.5f * std::cos(a0), 0, 0.5f * std::sin(a0));
+    const Vec3 p1(0.5f * std::cos(a1), 0, 0.5f * std::sin(a1));
+    const Vec3 n = glm::normalize(Vec3(std::cos((a0 + a1) / 2), 0, std::sin((a0 + a1) / 2)));
+    add_quad(m, p1 + Vec3(0, -0.5f, 0), p0 + Vec3(0, -0.5f, 0), p0 + Vec3(0, 0.5f, 0), p1 + Vec3(0, 0.5f, 0), n);
+    for (float y : {0.5f, -0.5f}) {
+      const auto base = static_cast<std::uint32_t>(m.positions.size());
+      const Vec3 cn(0, y > 0 ? 1.0f : -1.0f, 0);
+      for (Vec3 p : {Vec3(0, y, 0), p0 + Vec3(0, y, 0), p1 + Vec3(0, y, 0)}) {
+        m.positions.push_back(p);
+        m.normals.push_back(cn);
+        m.uvs.emplace_back(p.x + 0.5f, p.z + 0.5f);
+      }
+      if (y > 0) m.submeshes[0].insert(m.submeshes[0].end(), {base, base + 2, base + 1});
+      else m.submeshes[0].insert(m.submeshes[0].end(), {base, base + 1, base + 2});
+    }
+  }
+}
+
+void sphere(Mesh& m, int rings, int segments) {
+  const float pi = std::numbers::pi_v<float>;
+  for (int r = 0; r <= rings; ++r) {
+    const float v = static_cast<float>(r) / static_cast<float>(rings);
+    const float phi = v * pi;
+    for (int s = 0; s <= segments; ++s) {
+      const float u = static_cast<float>(s) / static_cast<float>(segments);
+      const float th = u * 2.0f * pi;
+      const Vec3 n(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
+      m.positions.push_back(0.5f * n);
+      m.normals.push_back(n);
+      m.uvs.emplace_back(u, v);
+    }
+  }
+  const auto row = static_cast<std::uint32_t>(segments + 1);
+  for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rings); ++r)
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+      const std::uint32_t a = r * row + s, b = a + row;
+      m.submeshes[0].insert(m.submeshes[0].end(), {a, a + 1, b, a + 1, b + 1, b});
+    }
+}
+}  // namespace
+
+std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind) {
+  auto m = std::make_unique<Mesh>();
+  m->submeshes.resize(1);
+  if (kind == "box") box(*m);
+  else if (kind == "wedge") wedge(*m);
+  else if (kind == "plane") add_quad(*m, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0});
+  else if (kind == "quad") add_quad(*m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1});
+  else if (kind == "cylinder") cylinder(*m, 24);
+  else if (kind == "sphere") sphere(*m, 12, 24);
+  else return nullptr;
+  m->recompute_bounds();
+  return m;
+}
+
+}  // namespace r20

@@ -1,0 +1,98 @@
+#pragma once
+// User-interface widgets. Layout is in pixels of a 1280 x 720 reference screen that the window
+// scales to fit; each widget sits in its parent's rectangle by anchor, pivot, offset and size
+// (or stretches over it). The window draws and hit-tests them; headless runs only keep state.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
+
+namespace r20 {
+
+struct Texture;
+
+// The root of a screen layer; higher order draws on top.
+class Canvas final : public Component {
+  R20_COMPONENT(Canvas)
+ public:
+  int order = 0;
+};
+
+class UiRect final : public Component {
+  R20_COMPONENT(UiRect)
+ public:
+  Vec2 anchor{0.5f, 0.5f};  // point of the parent rectangle, 0..1 from the top left
+  Vec2 pivot{0.5f, 0.5f};   // point of this rectangle placed on the anchor
+  Vec2 offset{0.0f};        // pixels from the anchor, y down
+  Vec2 size{100.0f, 40.0f};
+  bool stretch = false;     // fill the parent (minus `margin` on every side)
+  float margin = 0.0f;
+
+  struct Box {
+    float x, y, w, h;
+    bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+  };
+  // Rectangle in reference pixels, from the canvas down.
+  Box layout(const Box& parent) const;
+};
+
+class Text final : public Component {
+  R20_COMPONENT(Text)
+ public:
+  std::string text;
+  float fontSize = 28.0f;
+  Color color{1.0f};
+  int alignment = 1;  // 0 left, 1 centre, 2 right
+  bool bold = false;
+  std::string describe() const override { return text; }
+};
+
+class Image final : public Component {
+  R20_COMPONENT(Image)
+ public:
+  Color color{1.0f};
+  Texture* picture = nullptr;
+  float cornerRadius = 0.0f;
+};
+
+// What a click runs: an operation of a component, by name, with a fixed argument.
+struct ClickBinding {
+  ObjectRef target_object;  // empty once the object is gone
+  Component* target = nullptr;
+  const OpInfo* op = nullptr;
+  ArgValue arg;
+  std::string describe() const;
+};
+
+template <>
+struct FieldTraits<ClickBinding> {
+  static constexpr const char* kind = "{\"target\": \"#id:Type\", \"op\": \"Name\", \"arg\": value}";
+  static void load(ClickBinding& v, const Json& j, LoadContext& ctx);
+  static std::string print(const ClickBinding& v) { return v.describe(); }
+};
+
+class Button final : public Component {
+  R20_COMPONENT(Button)
+ public:
+  bool interactable = true;
+  std::vector<ClickBinding> onClick;
+  // Also fires the bindings of onPress / onRelease (hold-to-act controls such as rewind).
+  std::vector<ClickBinding> onPress;
+  std::vector<ClickBinding> onRelease;
+  std::string key;  // a keyboard key that works this control too ("Space", "P"), optional
+
+  bool held() const { return held_; }
+  // A pointer on the control: reactions of behaviours on the same object, then the bindings.
+  void pointer_down();
+  void pointer_up();
+  void click();
+  std::string describe() const override;
+
+ private:
+  void run(const std::vector<ClickBinding>& list);
+  bool held_ = false;
+};
+
+}  // namespace r20

@@ -1,0 +1,68 @@
+#include "tests/helpers/launch.h"
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/registry.h"
+#include "app/scenes.h"
+#include "engine/physics_install.h"
+
+namespace r20::test {
+
+std::filesystem::path temp_dir(const std::string& prefix) {
+  static std::atomic<int> n{0};
+  auto p = std::filesystem::temp_directory_path() /
+           ("r20-" + prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+std::filesystem::path real_assets() { return std::filesystem::path(R20_SOURCE_DIR) / "assets"; }
+
+Launch::Launch(LaunchSpec spec) {
+  data_dir_ = spec.data_dir;
+  if (data_dir_.empty()) {
+    data_dir_ = temp_dir("data");
+    own_data_ = true;
+  }
+  LaunchOptions o;
+  o.assets_dir = spec.assets.empty() ? real_assets() : spec.assets;
+  o.data_dir = data_dir_;
+  o.load_first_scene = spec.load_first_scene;
+  world_ = std::make_unique<World>(game_registry(), std::move(o));
+  if (spec.physics) install_physics(*world_);
+  if (spec.game_scenes) world_->set_scene_map(game_scene_map());
+}
+
+Launch::~Launch() {
+  world_.reset();
+  if (own_data_) std::filesystem::remove_all(data_dir_);
+}
+
+SilentAudio& Launch::audio() { return dynamic_cast<SilentAudio&>(world_->audio()); }
+
+void Launch::frames(int n) {
+  for (int i = 0; i < n; ++i) world_->frame(1.0 / 60.0);
+}
+
+void Launch::seconds(double s) {
+  const double end = world_->real_time() + s;
+  while (world_->real_time() + 1e-9 < end) world_->frame(1.0 / 60.0);
+}
+
+std::filesystem::path Launch::write_asset(const std::string& rel, const std::string& text) {
+  const auto p = world_->assets_dir() / rel;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+  return p;
+}
+
+std::unique_ptr<Launch> relaunch(const Launch& previous, LaunchSpec spec) {
+  spec.data_dir = previous.data_dir();
+  return std::make_unique<Launch>(std::move(spec));
+}
+
+}  // namespace r20::test
