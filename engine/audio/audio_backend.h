@@ -14,8 +14,9 @@ namespace r20 {
 struct AudioClip {
   std::string name;
   std::string path;      // absolute path of the .wav/.ogg file, empty for a silent clip
-  float length = 1.0f;   // seconds; known from the file when the backend decodes it
-  std::shared_ptr<void> backend_data;
+  // Filled in by the backend when it decodes the file; the clip itself stays an asset.
+  mutable float length = 1.0f;  // seconds
+  mutable std::shared_ptr<void> backend_data;
 };
 
 using VoiceId = std::uint64_t;

@@ -1,0 +1,384 @@
+#include "engine/prefs/prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+namespace r20 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Larger than any store the game can produce; a bigger prefs.json is garbage, not read whole.
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
+std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Result of reading prefs.json: absent, read, or unreadable (not damaged: left where it is).
+enum class ReadResult { kAbsent, kRead, kUnreadable };
+
+ReadResult read_file(const fs::path& path, std::string& out, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::kAbsent;
+    error = errno_text(errno);
+    return ReadResult::kUnreadable;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    ::close(fd);
+    return ReadResult::kUnreadable;
+  }
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno_text(errno);
+      ::close(fd);
+      return ReadResult::kUnreadable;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+    if (out.size() > kMaxFileBytes) break;  // caught as damaged below
+  }
+  ::close(fd);
+  return ReadResult::kRead;
+}
+
+using IntMap = std::map<std::string, std::int32_t, std::less<>>;
+
+// A key as quoted in a warning, cut short when a garbage file holds a huge one.
+std::string shown_key(const std::string& key) {
+  return "\"" + (key.size() <= 64 ? key : key.substr(0, 64) + "...") + "\"";
+}
+
+// Reads {"version":1,"ints":{"key":int32,...}} as a stream of parse events (no document tree is
+// built) and fills `ints`. Anything else (another shape, another kind of value, a number outside
+// 32 bits, a syntax error, trailing bytes) stops the parse with a reason.
+class StoreReader {
+ public:
+  using json = nlohmann::json;
+  explicit StoreReader(IntMap& ints) : ints_(ints) {}
+  std::string reason;
+
+  bool null() { return fail("null"); }
+  bool boolean(bool) { return fail("true or false"); }
+  bool number_float(json::number_float_t, const std::string&) { return fail("a number that is not an integer"); }
+  bool string(std::string&) { return fail("text"); }
+  bool binary(json::binary_t&) { return fail("binary data"); }
+  bool start_array(std::size_t) { return fail("a list"); }
+  bool end_array() { return fail("a list"); }
+  bool number_unsigned(json::number_unsigned_t v) {
+    return v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+               ? fail("a number outside 32 bits")
+               : integer(static_cast<std::int32_t>(v));
+  }
+  bool number_integer(json::number_integer_t v) {
+    return v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()
+               ? fail("a number outside 32 bits")
+               : integer(static_cast<std::int32_t>(v));
+  }
+  bool start_object(std::size_t) {
+    if (at_ == At::kTop) return at_ = At::kRoot, true;
+    if (at_ == At::kIntsValue) return at_ = At::kInts, true;
+    return fail("an object");
+  }
+  bool key(std::string& k) {
+    if (at_ == At::kInts) return key_ = k, at_ = At::kIntsEntry, true;
+    if (at_ != At::kRoot) return fail("a key");
+    if (k == "version" && !seen_version_) return seen_version_ = true, at_ = At::kVersion, true;
+    if (k == "ints" && !seen_ints_) return seen_ints_ = true, at_ = At::kIntsValue, true;
+    return reason = "unexpected top-level entry " + shown_key(k), false;
+  }
+  bool end_object() {
+    if (at_ == At::kInts) return at_ = At::kRoot, true;
+    if (at_ != At::kRoot) return fail("the end of an object");
+    if (!seen_version_) return reason = "no \"version\"", false;
+    if (!seen_ints_) return reason = "no \"ints\"", false;
+    return at_ = At::kDone, true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    if (reason.empty()) reason = e.what();
+    return false;
+  }
+
+ private:
+  enum class At { kTop, kRoot, kVersion, kIntsValue, kInts, kIntsEntry, kDone };
+  bool integer(std::int32_t v) {
+    if (at_ == At::kVersion) {
+      if (v != Prefs::kVersion) return reason = "\"version\" is " + std::to_string(v) + ", not 1", false;
+      return at_ = At::kRoot, true;
+    }
+    if (at_ != At::kIntsEntry) return fail("a number");
+    ints_[key_] = v;
+    return at_ = At::kInts, true;
+  }
+  bool fail(const char* what) {
+    switch (at_) {
+      case At::kTop: reason = std::string(what) + " at the top level, not an object"; break;
+      case At::kVersion: reason = std::string(what) + " as \"version\""; break;
+      case At::kIntsValue: reason = std::string(what) + " as \"ints\", not an object"; break;
+      case At::kIntsEntry: reason = std::string(what) + " as the value of " + shown_key(key_); break;
+      default: reason = std::string("unexpected ") + what; break;
+    }
+    return false;
+  }
+
+  IntMap& ints_;
+  At at_ = At::kTop;
+  bool seen_version_ = false;
+  bool seen_ints_ = false;
+  std::string key_;
+};
+
+// Returns an empty string when `text` is a good store (and fills `ints`), else the reason.
+std::string parse_store(const std::string& text, IntMap& ints) {
+  if (text.size() > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  if (text.empty()) return "the file is empty";
+  StoreReader reader(ints);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, /*strict=*/true);
+  } catch (const std::exception& e) {
+    reader.reason = e.what();
+  }
+  if (ok && reader.reason.empty()) return {};
+  return reader.reason.empty() ? std::string("not a prefs store") : reader.reason;
+}
+
+// True when the key is valid UTF-8 (RFC 3629: no overlong forms, no surrogates, at most U+10FFFF),
+// which is what the JSON writer accepts and the reader gives back unchanged.
+bool storable_key(std::string_view key) {
+  std::size_t i = 0;
+  while (i < key.size()) {
+    const auto b = static_cast<unsigned char>(key[i]);
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b < 0x80) {
+      len = 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (key.size() - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto c = static_cast<unsigned char>(key[i + k]);
+      if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+std::string timestamp_now() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  ::localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+bool write_all(std::FILE* f, const std::string& bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+}
+
+}  // namespace
+
+Prefs::Prefs(fs::path dir, Warn warn) : dir_(std::move(dir)), file_(dir_ / kFileName), warn_(std::move(warn)) {
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  if (ec) {
+    this->warn("prefs: cannot create folder " + dir_.string() + ": " + ec.message() +
+               "; starting from defaults");
+    return;
+  }
+  remove_stale_temps();
+  load();
+}
+
+void Prefs::warn(const std::string& message) const {
+  if (warn_) {
+    warn_(message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
+}
+
+void Prefs::remove_stale_temps() {
+  // A write killed between creating its temporary file and the rename leaves that file behind.
+  // The game runs one instance per data folder, so any such file at start-up is stale.
+  std::error_code ec;
+  fs::directory_iterator it(dir_, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kTempPrefix, 0) != 0) continue;
+    std::error_code type_ec, rm_ec;
+    if (it->is_regular_file(type_ec)) fs::remove(it->path(), rm_ec);
+  }
+}
+
+void Prefs::load() {
+  std::string text, error;
+  switch (read_file(file_, text, error)) {
+    case ReadResult::kAbsent:
+      return;
+    case ReadResult::kUnreadable:
+      warn("prefs: cannot read " + file_.string() + ": " + error + "; starting from defaults");
+      return;
+    case ReadResult::kRead:
+      break;
+  }
+  IntMap loaded;
+  std::string reason = parse_store(text, loaded);
+  if (reason.empty()) {
+    ints_ = std::move(loaded);
+    return;
+  }
+  set_aside(reason);
+}
+
+void Prefs::set_aside(const std::string& reason) {
+  const std::string stem = std::string(kDamagedPrefix) + timestamp_now();
+  for (int n = 0; n < 1000; ++n) {
+    fs::path target = dir_ / (n == 0 ? stem : stem + "-" + std::to_string(n));
+    std::error_code ec;
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
+    // link + unlink never replaces an existing file, unlike rename; rename where links are not
+    // supported (the target was just seen absent).
+    if (::link(file_.c_str(), target.c_str()) == 0) {
+      ::unlink(file_.c_str());
+    } else if (errno == EEXIST) {
+      continue;
+    } else if (std::rename(file_.c_str(), target.c_str()) != 0) {
+      break;
+    }
+    warn("prefs: " + file_.string() + " is damaged (" + reason + "); moved it aside to " + target.string() +
+         " and starting from defaults");
+    return;
+  }
+  warn("prefs: " + file_.string() + " is damaged (" + reason +
+       ") and could not be moved aside; starting from defaults, the next save replaces it");
+}
+
+void Prefs::set_int(std::string_view key, std::int32_t value) {
+  auto it = ints_.find(key);
+  if (it == ints_.end()) {
+    ints_.emplace(std::string(key), value);
+  } else {
+    it->second = value;
+  }
+  save();
+}
+
+std::int32_t Prefs::get_int(std::string_view key) const {
+  auto it = ints_.find(key);
+  return it == ints_.end() ? 0 : it->second;
+}
+
+bool Prefs::has_key(std::string_view key) const { return ints_.find(key) != ints_.end(); }
+
+void Prefs::save() {
+  nlohmann::ordered_json doc;
+  doc["version"] = kVersion;
+  doc["ints"] = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : ints_) {
+    if (storable_key(key)) {
+      doc["ints"][key] = value;
+    } else {
+      warn("prefs: key is not valid UTF-8 text, kept for this run only (not saved)");
+    }
+  }
+  const std::string bytes = doc.dump(2) + "\n";
+
+  std::string tmpl = (dir_ / kTempPrefix).string() + "XXXXXX";
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) {
+    warn("prefs: cannot save " + file_.string() + ": cannot create a temporary file in " + dir_.string() + ": " +
+         errno_text(errno) + "; the value is kept for this run");
+    return;
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    warn("prefs: cannot save " + file_.string() + ": " + errno_text(err) + "; the value is kept for this run");
+    return;
+  }
+  const char* step = nullptr;
+  if (!write_all(f, bytes)) {
+    step = "write";
+  } else if (::fsync(fd) != 0) {
+    step = "fsync";
+  }
+  int err = errno;
+  if (std::fclose(f) != 0 && step == nullptr) {
+    step = "close";
+    err = errno;
+  }
+  if (step == nullptr && std::rename(tmpl.c_str(), file_.c_str()) != 0) {
+    step = "rename";
+    err = errno;
+  }
+  if (step != nullptr) {
+    ::unlink(tmpl.c_str());
+    warn("prefs: cannot save " + file_.string() + " (" + step + "): " + errno_text(err) +
+         "; the value is kept for this run");
+    return;
+  }
+  // Make the rename itself durable.
+  int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    if (::fsync(dfd) != 0 && errno != EINVAL) {
+      warn("prefs: saved " + file_.string() + " but could not sync its folder: " + errno_text(errno));
+    }
+    ::close(dfd);
+  }
+}
+
+fs::path Prefs::default_dir() {
+  auto env = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+  };
+  if (std::string d = env("ROUTE20_DATA_DIR"); !d.empty()) return d;
+  if (std::string x = env("XDG_DATA_HOME"); !x.empty() && fs::path(x).is_absolute()) return fs::path(x) / "route20";
+  std::string home = env("HOME");
+  if (home.empty()) {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) home = pw->pw_dir;
+  }
+  if (home.empty()) home = ".";
+  return fs::path(home) / ".local" / "share" / "route20";
+}
+
+std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
+  std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sum);
+}
+
+}  // namespace r20

@@ -1,0 +1,63 @@
+// The preferences store: 32-bit integers by case-sensitive text key, kept in <dir>/prefs.json.
+//
+// The in-memory map is the truth for reads; the file is read once, at construction. Every write
+// rewrites the whole file at once and atomically: a uniquely named temporary file in the same
+// folder is written, flushed and synced, then renamed over prefs.json, and the folder is synced.
+// A kill at any moment leaves either the old or the new file, never a mix. A damaged file
+// (unparsable, truncated, a value of the wrong kind or outside 32 bits, an unknown shape) is
+// renamed aside as prefs.json.damaged-YYYYMMDD-HHMMSS[-N] with a warning, and the store starts
+// empty. Nothing here throws for a bad file or a failed write; failures go to the warn callback
+// (stderr when none is given) and the in-memory value is kept.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace r20 {
+
+class Prefs {
+ public:
+  using Warn = std::function<void(const std::string&)>;
+
+  // Loads <dir>/prefs.json, creating dir if needed. A damaged, truncated or garbage file is renamed
+  // aside to a name that says so (prefs.json.damaged-YYYYMMDD-HHMMSS[-N]), a warning naming both
+  // files is passed to `warn`, and the store starts empty (every key reads 0). Never throws for a
+  // bad file. Temporary files left by an interrupted write are removed.
+  explicit Prefs(std::filesystem::path dir, Warn warn = {});
+
+  std::int32_t get_int(std::string_view key) const;       // 0 when absent; no heap allocation
+  void set_int(std::string_view key, std::int32_t value);  // on disk at once, atomically
+  bool has_key(std::string_view key) const;
+  const std::filesystem::path& file() const { return file_; }
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Folder for saves: $ROUTE20_DATA_DIR if set and non-empty, else $XDG_DATA_HOME/route20 (when
+  // set to an absolute path), else $HOME/.local/share/route20.
+  static std::filesystem::path default_dir();
+
+  static constexpr int kVersion = 1;
+  static constexpr const char* kFileName = "prefs.json";
+  static constexpr const char* kTempPrefix = "prefs.json.tmp-";
+  static constexpr const char* kDamagedPrefix = "prefs.json.damaged-";
+
+ private:
+  void load();
+  void set_aside(const std::string& reason);
+  void remove_stale_temps();
+  void save();
+  void warn(const std::string& message) const;
+
+  std::filesystem::path dir_;
+  std::filesystem::path file_;
+  Warn warn_;
+  std::map<std::string, std::int32_t, std::less<>> ints_;
+};
+
+// Saved counters never overflow: saturate at the 32-bit limits.
+std::int32_t saturating_add(std::int32_t a, std::int32_t b);
+
+}  // namespace r20

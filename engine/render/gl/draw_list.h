@@ -1,0 +1,101 @@
+#pragma once
+// What the renderer is asked to draw in one frame: a 3D scene as a list of items, then a 2D
+// overlay in pixels. The renderer keeps no scene of its own; the caller rebuilds (or reuses)
+// these lists every frame.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace r20::gl {
+
+using MeshId = std::uint32_t;     // 0 is never a mesh
+using TextureId = std::uint32_t;  // 0 means "no texture" (plain white)
+
+struct Camera {
+  glm::mat4 view{1.0f};
+  float fov_y_deg = 60.0f;
+  float near_plane = 0.1f;
+  float far_plane = 1000.0f;
+  float aspect = 0.0f;  // 0: taken from the viewport
+
+  glm::mat4 projection(float viewport_aspect) const;
+};
+
+// One sun. `direction` is where its rays travel (so a light straight overhead is (0,-1,0)).
+struct DirectionalLight {
+  glm::vec3 direction{-0.4f, -1.0f, -0.3f};
+  glm::vec3 colour{1.0f};
+  glm::vec3 ambient{0.3f};
+};
+
+// Linear distance fog: nothing at `start`, only fog colour from `end` on.
+struct Fog {
+  bool enabled = false;
+  glm::vec3 colour{0.7f, 0.8f, 0.9f};
+  float start = 50.0f;
+  float end = 300.0f;
+};
+
+struct DrawItem {
+  MeshId mesh = 0;
+  glm::mat4 model{1.0f};
+  glm::vec4 colour{1.0f};   // multiplies the texture; alpha < 1 draws blended after the opaque
+  TextureId texture = 0;
+  bool unlit = false;       // colour as given, no shading (lamps, sky, particles)
+};
+
+struct SceneView {
+  Camera camera;
+  DirectionalLight light;
+  Fog fog;
+  std::vector<DrawItem> items;
+};
+
+// ---- The overlay: pixels, origin top-left, y down. Items draw in list order. ----
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+enum class HAlign : std::uint8_t { left, centre, right };
+enum class VAlign : std::uint8_t { top, middle, bottom };
+
+struct UiRect {
+  Rect rect;
+  glm::vec4 colour{1.0f};
+  TextureId texture = 0;
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1
+};
+
+struct UiOutline {
+  Rect rect;
+  glm::vec4 colour{1.0f};
+  float thickness = 1.0f;  // drawn inside the rect
+};
+
+struct UiText {
+  std::string text;  // UTF-8; '\n' breaks lines
+  Rect rect;         // the text is aligned inside this box (and may overflow it)
+  int size = 16;     // pixel height of the font
+  glm::vec4 colour{1.0f};
+  HAlign align = HAlign::left;
+  VAlign valign = VAlign::middle;
+  bool bold = false;
+  bool wrap = false;  // break lines to fit rect.w
+};
+
+// Limits the items after it to a rectangle (scrolling lists); no rect lifts the limit.
+struct UiClip {
+  std::optional<Rect> rect;
+};
+
+using UiItem = std::variant<UiRect, UiOutline, UiText, UiClip>;
+using UiList = std::vector<UiItem>;
+
+}  // namespace r20::gl

@@ -1,0 +1,18 @@
+#pragma once
+// What the renderer keeps per uploaded resource. Include <epoxy/gl.h> before this header.
+#include <vector>
+
+namespace r20::gl {
+
+struct GpuMesh {
+  GLuint vao = 0;  // 0: freed or never made
+  GLuint vbo = 0;
+  GLuint ebo = 0;
+  GLsizei index_count = 0;
+};
+
+// Both indexed by id; slot 0 of the textures is a white pixel, used for "no texture".
+using MeshTable = std::vector<GpuMesh>;
+using TextureTable = std::vector<GLuint>;
+
+}  // namespace r20::gl
