@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include "app/console.h"
+#include "app/desktop/desktop.h"
+#include "app/level_run.h"
 #include "app/options.h"
 #include "app/registry.h"
 #include "app/scenes.h"
+#include "engine/audio/sdl_mixer_audio.h"
 #include "engine/core/world.h"
 #include "engine/physics_install.h"
 #include "engine/prefs/prefs.h"
@@ -32,14 +35,16 @@ std::filesystem::path find_assets(const Options& o) {
   return std::filesystem::path(R20_SOURCE_DIR) / "assets";
 }
 
-// The start-up scene is there before the first frame, so a script starts in scene 0.
-void load_startup_scene(World& w) { w.load_scene_now(w.scene_map().front()); }
-
-std::unique_ptr<World> make_world(const Options& o) {
+std::unique_ptr<World> make_world(const Options& o, bool with_sound) {
   LaunchOptions lo;
   lo.assets_dir = find_assets(o);
   lo.data_dir = o.data_dir ? *o.data_dir : Prefs::default_dir();
   lo.load_first_scene = false;
+  std::string why;
+  if (with_sound) {
+    lo.audio = SdlMixerAudio::create_or_silent(&why);
+    if (!why.empty()) std::cerr << "route20: no sound (" << why << ")\n";
+  }
   auto w = std::make_unique<World>(game_registry(), std::move(lo));
   install_physics(*w);
   w->set_scene_map(game_scene_map());
@@ -47,24 +52,80 @@ std::unique_ptr<World> make_world(const Options& o) {
     if (level == LogLevel::Debug) std::cout << "log: " << line << "\n";
     else std::cerr << (level == LogLevel::Warning ? "warning: " : "error: ") << line << "\n";
   });
-  load_startup_scene(*w);
+  // The start-up scene is there before the first frame, so a script starts in scene 0.
+  w->load_scene_now(w->scene_map().front());
   return w;
 }
 
-int run_headless(const Options& o) {
-  auto world = make_world(o);
-  Console console(*world, std::cout);
-  if (o.script) {
-    if (*o.script == "-") return console.run_script(std::cin);
-    std::ifstream in(*o.script);
-    if (!in) {
-      std::cerr << "route20: cannot read script " << *o.script << "\n";
-      return 2;
-    }
-    return console.run_script(in);
+// Console hooks shared by the window and headless runs.
+Console::Hooks console_hooks(World& world, const Options& o) {
+  Console::Hooks h;
+  (void)world;
+  (void)o;
+  return h;
+}
+
+int run_script(Console& console, const std::string& script) {
+  if (script == "-") return console.run_script(std::cin);
+  std::ifstream in(script);
+  if (!in) {
+    std::cerr << "route20: cannot read script " << script << "\n";
+    return 2;
   }
+  return console.run_script(in);
+}
+
+int run_headless(const Options& o) {
+  auto world = make_world(o, false);
+  Console console(*world, std::cout, console_hooks(*world, o));
+  if (o.script) return run_script(console, *o.script);
+  if (o.level > 0) return play_level(*world, console, o.level, o.vehicle, std::cout);
   const double limit = o.max_seconds > 0 ? o.max_seconds : 60.0;
   while (world->real_time() < limit && !world->quit_requested()) console.frame();
+  return 0;
+}
+
+int run_window(const Options& o) {
+  auto world = make_world(o, true);
+  std::unique_ptr<Desktop> window;
+  try {
+    window = std::make_unique<Desktop>(*world, o);
+  } catch (const std::runtime_error& e) {
+    world.reset();
+    std::cerr << "route20: cannot open a window (" << e.what() << ").\n"
+              << "Playing headless instead; use --headless to choose this directly.\n";
+    Options h = o;
+    h.headless = true;
+    if (!h.script && h.level == 0) h.level = 1, h.autopilot = true;
+    return run_headless(h);
+  }
+  Desktop& desktop = *window;
+  bool closed = false;
+  Console::Hooks hooks;
+  hooks.step = [&] {
+    if (!desktop.poll()) closed = true;
+    if (closed) world->quit();
+    desktop.frame();
+  };
+  hooks.screenshot = [&](const std::string& f) {
+    desktop.screenshot(f);
+    return true;
+  };
+  hooks.autopilot = console_hooks(*world, o).autopilot;
+  Console console(*world, std::cout, hooks);
+  if (o.script) return run_script(console, *o.script);
+  if (o.level > 0) return play_level(*world, console, o.level, o.vehicle, std::cout);
+  bool shot_taken = false;
+  while (!world->quit_requested() && !closed) {
+    if (o.screenshot && !shot_taken && world->real_time() >= o.screenshot_at) {
+      desktop.screenshot(*o.screenshot);
+      console.frame();
+      shot_taken = true;
+      break;
+    }
+    if (o.max_seconds > 0 && world->real_time() >= o.max_seconds) break;
+    console.frame();
+  }
   return 0;
 }
 
@@ -86,7 +147,7 @@ int run_app(int argc, char** argv) {
     return 0;
   }
   try {
-    return run_headless(*opts);
+    return opts->headless ? run_headless(*opts) : run_window(*opts);
   } catch (const SceneError& e) {
     std::cerr << "route20: " << e.what() << "\n";
     return 2;

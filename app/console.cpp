@@ -57,8 +57,8 @@ std::string rest_of_line(const std::string& line, int skip) {
 Console::Console(World& world, std::ostream& out, Hooks hooks) : world_(world), out_(out), hooks_(std::move(hooks)) {}
 
 void Console::frame() {
-  if (hooks_.before_frame) hooks_.before_frame();
-  world_.frame(1.0 / 60.0);
+  if (hooks_.step) hooks_.step();
+  else world_.frame(1.0 / 60.0);
 }
 
 Console::Result Console::fail(int line_no, const std::string& what) {
@@ -226,6 +226,12 @@ Console::Result Console::run_line(const std::string& raw, int n) {
     return Ok;
   }
   if (cmd == "quit" && a.size() == 1) return Quit;
+  if (cmd == "screenshot" && a.size() == 2) {
+    if (!hooks_.screenshot) return fail(n, "screenshot needs a window (not --headless)");
+    hooks_.screenshot(a[1]);
+    frame();  // the picture is taken as this frame is drawn
+    return Ok;
+  }
 
   if (cmd == "print" && need(2)) {
     const std::string& what = a[1];

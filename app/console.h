@@ -23,7 +23,8 @@ class Console {
   enum Result { Ok = 0, ExpectFailed = 1, BadCommand = 2, Quit = 3 };
   struct Hooks {
     std::function<void(bool)> autopilot;   // autopilot on/off
-    std::function<void()> before_frame;    // e.g. the autopilot's input, once per frame
+    std::function<void()> step;            // runs one frame (default: 1/60 s of simulated time)
+    std::function<bool(const std::string&)> screenshot;  // writes a PNG of the next frame
   };
 
   Console(World& world, std::ostream& out, Hooks hooks = {});

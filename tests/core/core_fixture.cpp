@@ -38,6 +38,7 @@ void CoreWorld::relaunch() {
   LaunchOptions o;
   o.assets_dir = assets_;
   o.data_dir = data_;
+  o.load_first_scene = false;
   world_ = std::make_unique<World>(registry(), std::move(o));
   world_->set_scene_map({{0, "A", "a.json"}, {1, "B", "b.json"}});
 }

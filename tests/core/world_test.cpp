@@ -141,7 +141,7 @@ TEST(World, LinksOnlyHttpAndHttps) {
   w.set_link_opener([&](const std::string& u) { opened.push_back(u); });
   const std::pair<const char*, bool> cases[] = {
       {"https://example.com/a", true}, {"HTTP://example.com", true}, {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false}, {"https://x.com/$(rm -rf ~)", true}, {"https://a b", false},
+      {"javascript:alert(1)", false}, {"https://x.com/$(reboot);ls|cat", true}, {"https://a b", false},
       {"ftp://example.com", false},    {"", false}};
   for (auto [url, ok] : cases) EXPECT_EQ(w.open_link(url), ok) << url;
   EXPECT_EQ(opened.size(), 3u);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstddef>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/gl/renderer.h"
@@ -39,6 +38,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;  // clang 14 needs the guide
 
 }  // namespace
 

@@ -1,0 +1,194 @@
+#include "app/desktop/desktop.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/desktop/scene_drawer.h"
+#include "engine/core/world.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/gl/window.h"
+#include "engine/ui/widgets.h"
+
+extern char** environ;
+
+namespace r20 {
+
+void spawn_link_handler(const std::string& url) {
+  // argv, not a shell: the link is one argument whatever it contains.
+  std::string prog = "xdg-open";
+  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+    std::thread([pid] {
+      int st = 0;
+      waitpid(pid, &st, 0);
+    }).detach();
+  }
+}
+
+namespace {
+std::optional<Key> map_key(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_F11: return Key::F11;
+    case SDLK_F12: return Key::F12;
+    default:
+      if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+      return std::nullopt;
+  }
+}
+}  // namespace
+
+struct Desktop::Impl {
+  World& world;
+  Options options;
+  gl::Window window;
+  gl::Renderer renderer;
+  SceneDrawer drawer;
+  Ref<Button> pressed;  // the control under the pointer since it went down
+  std::vector<Ref<Button>> key_held;
+  std::string shot;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  double frame_s = 1.0 / 60.0;
+  bool open = true;
+
+  Impl(World& w, const Options& o)
+      : world(w), options(o), window(gl::WindowOptions{"Route Twenty", o.width, o.height, o.fullscreen}),
+        renderer(window), drawer(renderer) {}
+
+  void draw() {
+    const glm::ivec2 size = window.drawable_size();
+    drawer.draw(world, size.x, size.y);
+    if (!shot.empty()) {
+      std::filesystem::path p(shot);
+      if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+      renderer.read_pixels_png(shot);
+      std::cout << "screenshot: " << shot << "\n";
+      shot.clear();
+    }
+    renderer.end_frame();
+  }
+
+  // Pixels of the drawable from window units (they differ on high-density screens).
+  glm::vec2 to_pixels(float x, float y) const {
+    const glm::ivec2 d = window.drawable_size(), w = window.window_size();
+    return {x * static_cast<float>(d.x) / static_cast<float>(std::max(1, w.x)),
+            y * static_cast<float>(d.y) / static_cast<float>(std::max(1, w.y))};
+  }
+
+  void pointer_down(glm::vec2 p) {
+    if (Button* b = drawer.button_at(p.x, p.y)) {
+      pressed = Ref<Button>(b);
+      b->pointer_down();
+    }
+  }
+  void pointer_up(glm::vec2 p) {
+    Button* b = pressed.get();
+    pressed = Ref<Button>();
+    if (!b) return;
+    b->pointer_up();
+    if (drawer.button_at(p.x, p.y) == b) b->click();
+  }
+
+  // Controls that name a key work with it too: down presses, up releases and clicks.
+  void key_control(const std::string& name, bool down) {
+    std::vector<Button*> matches;
+    for (SceneObject* o : world.objects())
+      if (o->active_in_hierarchy())
+        if (Button* b = o->get_component<Button>(); b && b->live() && b->key == name) matches.push_back(b);
+    for (Button* b : matches) {
+      if (down) b->pointer_down();
+      else {
+        const bool was = b->held();
+        b->pointer_up();
+        if (was) b->click();
+      }
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const auto k = map_key(e.key.keysym.sym);
+        if (!k) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && *k == Key::F11) window.set_fullscreen(!window.fullscreen());
+        if (down && *k == Key::F12) {
+          const auto dir = world.data_dir() / "screenshots";
+          shot = (dir / ("route20-" + std::to_string(std::time(nullptr)) + ".png")).string();
+        }
+        if (down) world.input().press(*k);
+        else world.input().release(*k);
+        key_control(SDL_GetKeyName(e.key.keysym.sym), down);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          pointer_down(to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          pointer_up(to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP: {
+        const glm::ivec2 d = window.drawable_size();
+        const glm::vec2 p{e.tfinger.x * static_cast<float>(d.x), e.tfinger.y * static_cast<float>(d.y)};
+        if (e.type == SDL_FINGERDOWN) pointer_down(p);
+        else pointer_up(p);
+        break;
+      }
+      default: break;
+    }
+  }
+};
+
+Desktop::Desktop(World& world, const Options& options) : impl_(std::make_unique<Impl>(world, options)) {
+  world.set_render_hook([this] { impl_->draw(); });
+  world.set_link_opener(spawn_link_handler);
+}
+
+Desktop::~Desktop() { impl_->world.set_render_hook({}); }
+
+bool Desktop::poll() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) impl_->handle(e);
+  return impl_->open;
+}
+
+void Desktop::frame() {
+  auto now = std::chrono::steady_clock::now();
+  // Pace to about 60 frames a second even where vsync is not available.
+  const auto target = impl_->last + std::chrono::microseconds(16000);
+  if (now < target) {
+    std::this_thread::sleep_until(target);
+    now = std::chrono::steady_clock::now();
+  }
+  impl_->frame_s = std::min(0.1, std::chrono::duration<double>(now - impl_->last).count());
+  impl_->last = now;
+  impl_->world.frame(impl_->frame_s);
+}
+
+void Desktop::screenshot(const std::string& file) { impl_->shot = file; }
+
+double Desktop::frame_seconds() const { return impl_->frame_s; }
+
+}  // namespace r20

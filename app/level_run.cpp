@@ -1,0 +1,82 @@
+#include "app/level_run.h"
+
+#include <ostream>
+
+#include "app/console.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+
+namespace r20 {
+
+namespace {
+
+// Calls an operation of the first script of a type, as a button in the scene would.
+bool call(World& w, const char* type, const char* op, ArgValue arg = {}) {
+  const TypeInfo* t = w.registry().find(type);
+  const OpInfo* o = t ? t->op(op) : nullptr;
+  Component* c = t ? w.find_component(*t) : nullptr;
+  if (!o || !c) return false;
+  o->call(*c, arg);
+  return true;
+}
+
+// Every panel that ends a run in failure, by the script field that shows it.
+bool failure_shown(World& w) {
+  static const std::pair<const char*, const char*> panels[] = {
+      {"Level_Manager", "FailPenal"}, {"LevelComplete", "LevelFailedPenal"}, {"leval_fail", "fail_penal"},
+      {"Bus_Colliders", "Fail_panel"}, {"boxhit", "fail_penal"},            {"Bike_Collides", "FailPanal"}};
+  for (auto [type, field] : panels) {
+    const TypeInfo* t = w.registry().find(type);
+    const FieldInfo* f = t ? t->field(field) : nullptr;
+    if (!f) continue;
+    std::vector<Component*> cs;
+    w.find_components(*t, cs);
+    for (Component* c : cs)
+      if (f->print(c) == "active") return true;
+  }
+  return false;
+}
+
+bool run_until(Console& console, World& w, double real_seconds, const std::function<bool()>& done) {
+  const double end = w.real_time() + real_seconds;
+  while (w.real_time() < end && !w.quit_requested()) {
+    if (done()) return true;
+    console.frame();
+  }
+  return done();
+}
+
+}  // namespace
+
+int play_level(World& w, Console& console, int level, int vehicle, std::ostream& out) {
+  if (!run_until(console, w, 10.0, [&] { return w.scene_index() == 1; })) {
+    out << "failed: the main menu did not open\n";
+    return 1;
+  }
+  console.frame();
+  call(w, "Main_Menu", "Play");
+  for (int i = 0; i < vehicle; ++i) call(w, "Main_Menu", "nextcar");
+  call(w, "Main_Menu", "Selectcehical");
+  call(w, "Main_Menu", "Select_Level", std::int32_t{level});
+  if (!run_until(console, w, 10.0, [&] { return w.scene_index() == 2; })) {
+    out << "failed: the level did not load\n";
+    return 1;
+  }
+  const std::int32_t coins_before = w.prefs().get_int("Secore");
+  const double start = w.game_time();
+  console.run_line("autopilot on", 0);
+  bool completed = false, failed = false;
+  // Generous: the longest level has 150 s; slow motion and stops stretch real time.
+  run_until(console, w, 600.0, [&] {
+    completed = w.prefs().get_int("Secore") > coins_before;
+    failed = !completed && failure_shown(w);
+    return completed || failed;
+  });
+  out << (completed ? "completed" : "failed") << " level=" << level << " vehicle=" << vehicle
+      << " game_time=" << format_number(static_cast<float>(w.game_time() - start))
+      << " coins=" << w.prefs().get_int("Secore") << " Unlock=" << w.prefs().get_int("Unlock") << "\n";
+  return completed ? 0 : 1;
+}
+
+}  // namespace r20
