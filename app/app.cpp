@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/registry.h"
 #include "app/scenes.h"
+#include "packages/autopilot/autopilot.h"
 #include "engine/audio/sdl_mixer_audio.h"
 #include "engine/core/world.h"
 #include "engine/physics_install.h"
@@ -60,8 +61,9 @@ std::unique_ptr<World> make_world(const Options& o, bool with_sound) {
 // Console hooks shared by the window and headless runs.
 Console::Hooks console_hooks(World& world, const Options& o) {
   Console::Hooks h;
-  (void)world;
-  (void)o;
+  World* w = &world;
+  h.autopilot = [w](bool on) { Autopilot::set_enabled(*w, on); };
+  if (o.autopilot) Autopilot::set_enabled(world, true);
   return h;
 }
 
@@ -109,6 +111,13 @@ int run_window(const Options& o) {
   };
   hooks.screenshot = [&](const std::string& f) {
     desktop.screenshot(f);
+    return true;
+  };
+  hooks.rect = [&](const std::string& name, std::string& out) {
+    float x, y, w, h;
+    if (!desktop.window_rect(name, x, y, w, h)) return false;
+    out = std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + " " +
+          std::to_string(static_cast<int>(w)) + " " + std::to_string(static_cast<int>(h));
     return true;
   };
   hooks.autopilot = console_hooks(*world, o).autopilot;

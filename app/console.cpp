@@ -250,6 +250,11 @@ Console::Result Console::run_line(const std::string& raw, int n) {
       if (!f || (!f->is_static && !c)) return fail(n, "unknown field or no such script: " + a[2] + "." + a[3]);
       if (f->count(c) < 0) return fail(n, a[2] + "." + a[3] + " is not a list");
       out_ << a[2] << "." << a[3] << " count = " << f->count(c) << "\n";
+    } else if (what == "rect" && a.size() == 3) {
+      std::string r;
+      if (!hooks_.rect || !hooks_.rect(a[2], r)) return fail(n, "no drawn control named " + a[2] + " (needs a window)");
+      out_ << "rect " << a[2] << " = " << r << "\n";
+      out_.flush();
     } else if (what == "object" && a.size() == 3) {
       SceneObject* o = world_.find_any(a[2]);
       if (!o) return fail(n, "no object named " + a[2]);
@@ -309,6 +314,7 @@ int Console::run_script(std::istream& in) {
   while (std::getline(in, line)) {
     ++n;
     const Result r = run_line(line, n);
+    out_.flush();  // a driver reading our output answers line by line
     if (r == Quit) return 0;
     if (r != Ok) return r;
   }

@@ -25,6 +25,8 @@ class Console {
     std::function<void(bool)> autopilot;   // autopilot on/off
     std::function<void()> step;            // runs one frame (default: 1/60 s of simulated time)
     std::function<bool(const std::string&)> screenshot;  // writes a PNG of the next frame
+    // Where a user-interface object was drawn, in window coordinates: "x y w h".
+    std::function<bool(const std::string&, std::string&)> rect;
   };
 
   Console(World& world, std::ostream& out, Hooks hooks = {});

@@ -13,9 +13,10 @@
 namespace r20::test {
 namespace {
 
+// ctest names the program; run by hand, it sits next to the test binary.
 std::string route20_bin() {
-  const char* b = std::getenv("ROUTE20_BIN");
-  return b ? b : "route20";
+  if (const char* b = std::getenv("ROUTE20_BIN")) return b;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "route20").string();
 }
 
 struct RunResult {

@@ -191,4 +191,16 @@ void Desktop::screenshot(const std::string& file) { impl_->shot = file; }
 
 double Desktop::frame_seconds() const { return impl_->frame_s; }
 
+bool Desktop::window_rect(const std::string& name, float& x, float& y, float& w, float& h) const {
+  const SceneObject* o = impl_->world.find(name);
+  UiRect::Box b;
+  if (!o || !impl_->drawer.rect_of(o, b)) return false;
+  // Drawable pixels back to window units.
+  const glm::ivec2 d = impl_->window.drawable_size(), win = impl_->window.window_size();
+  const float sx = static_cast<float>(win.x) / static_cast<float>(std::max(1, d.x));
+  const float sy = static_cast<float>(win.y) / static_cast<float>(std::max(1, d.y));
+  x = b.x * sx, y = b.y * sy, w = b.w * sx, h = b.h * sy;
+  return true;
+}
+
 }  // namespace r20

@@ -125,6 +125,7 @@ void SceneDrawer::layout(SceneObject* o, const UiRect::Box& parent, float scale)
   const UiRect* rect = o->get_component<UiRect>();
   const UiRect::Box box = rect ? rect->layout(parent) : parent;
   const gl::Rect px{box.x * scale, box.y * scale, box.w * scale, box.h * scale};
+  drawn_[o] = UiRect::Box{px.x, px.y, px.w, px.h};
   const Button* button = o->get_component<Button>();
   const bool dim = button && !button->interactable;
   if (const Image* img = o->get_component<Image>(); img && img->live()) {
@@ -153,6 +154,7 @@ void SceneDrawer::layout(SceneObject* o, const UiRect::Box& parent, float scale)
 void SceneDrawer::build_ui(World& world, int width, int height) {
   ui_.clear();
   hits_.clear();
+  drawn_.clear();
   // The 1280 x 720 reference screen is scaled to fit; the longer side gets more room.
   const float scale = std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
   const UiRect::Box screen{0, 0, static_cast<float>(width) / scale, static_cast<float>(height) / scale};
@@ -170,6 +172,13 @@ void SceneDrawer::draw(World& world, int width, int height) {
   renderer_.begin_frame(width, height, clear_);
   if (!view_.items.empty()) renderer_.draw_scene(view_);
   renderer_.draw_ui(ui_);
+}
+
+bool SceneDrawer::rect_of(const SceneObject* o, UiRect::Box& out) const {
+  auto it = drawn_.find(o);
+  if (it == drawn_.end()) return false;
+  out = it->second;
+  return true;
 }
 
 Button* SceneDrawer::button_at(float px, float py) const {

@@ -24,6 +24,8 @@ class SceneDrawer {
   void draw(World& world, int width, int height);
   // The topmost live, clickable button at a pixel of the last frame, or nullptr.
   Button* button_at(float px, float py) const;
+  // Where a user-interface object was drawn in the last frame, in pixels (false if it was not).
+  bool rect_of(const SceneObject* o, UiRect::Box& out) const;
 
  private:
   struct Uploaded {
@@ -49,6 +51,7 @@ class SceneDrawer {
   };
   std::vector<Hit> hits_;  // in draw order
   std::vector<const Canvas*> canvases_;
+  std::unordered_map<const SceneObject*, UiRect::Box> drawn_;
 };
 
 }  // namespace r20

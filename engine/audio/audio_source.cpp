@@ -17,7 +17,9 @@ void AudioSource::stop() { world().audio().stop(voice_); }
 
 void AudioSource::play_one_shot(AudioClip* c, float volume_scale) {
   if (!c) return;
-  world().audio().play_one_shot(voice_, c, volume * volume_scale);
+  // A voice of its own (the low bits), so it overlaps the source's voice and earlier one-shots.
+  const VoiceId v = voice_ + 1 + (one_shots_++ % 255);
+  world().audio().play_one_shot(v, c, volume * volume_scale);
 }
 
 bool AudioSource::is_playing() const { return world().audio().is_playing(voice_); }

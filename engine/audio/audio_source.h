@@ -36,6 +36,7 @@ class AudioSource final : public Component {
 
  private:
   VoiceId voice_;
+  std::uint32_t one_shots_ = 0;  // next of the one-shot voices voice_ + 1 .. voice_ + 255
   static VoiceId next_voice_;
 };
 

@@ -174,7 +174,7 @@ SceneObject* World::find_any(std::string_view name) const {
 }
 
 SceneObject* World::find_with_tag(std::string_view tag) const {
-  auto it = by_tag_.find(std::string(tag));
+  auto it = by_tag_.find(tag);
   if (it == by_tag_.end()) return nullptr;
   for (SceneObject* o : it->second)
     if (o->active_in_hierarchy_) return o;
@@ -182,7 +182,7 @@ SceneObject* World::find_with_tag(std::string_view tag) const {
 }
 
 void World::find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& out) const {
-  auto it = by_tag_.find(std::string(tag));
+  auto it = by_tag_.find(tag);
   if (it == by_tag_.end()) return;
   for (SceneObject* o : it->second)
     if (o->active_in_hierarchy_) out.push_back(o);

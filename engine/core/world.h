@@ -184,7 +184,11 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> owned_;  // roots and children alike
   std::vector<SceneObject*> objects_;               // scene order
   std::vector<Behaviour*> behaviours_;              // creation order; null once removed
-  std::unordered_map<std::string, std::vector<SceneObject*>> by_tag_;
+  struct TagHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<SceneObject*>, TagHash, std::equal_to<>> by_tag_;
   std::vector<SceneObject*> pending_removal_;
   bool compact_needed_ = false;
 

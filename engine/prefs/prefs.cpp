@@ -31,8 +31,9 @@ enum class ReadResult { kAbsent, kRead, kUnreadable };
 ReadResult read_file(const fs::path& path, std::string& out, std::string& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::kAbsent;
-    error = errno_text(errno);
+    const int err = errno;
+    if (err == ENOENT) return ReadResult::kAbsent;
+    error = errno_text(err);
     return ReadResult::kUnreadable;
   }
   struct stat st {};
@@ -45,8 +46,9 @@ ReadResult read_file(const fs::path& path, std::string& out, std::string& error)
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno_text(errno);
+      const int err = errno;
+      if (err == EINTR) continue;
+      error = errno_text(err);
       ::close(fd);
       return ReadResult::kUnreadable;
     }
@@ -316,8 +318,9 @@ void Prefs::save() {
   std::string tmpl = (dir_ / kTempPrefix).string() + "XXXXXX";
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) {
+    const int err = errno;
     warn("prefs: cannot save " + file_.string() + ": cannot create a temporary file in " + dir_.string() + ": " +
-         errno_text(errno) + "; the value is kept for this run");
+         errno_text(err) + "; the value is kept for this run");
     return;
   }
   std::FILE* f = ::fdopen(fd, "wb");
@@ -353,7 +356,8 @@ void Prefs::save() {
   int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     if (::fsync(dfd) != 0 && errno != EINVAL) {
-      warn("prefs: saved " + file_.string() + " but could not sync its folder: " + errno_text(errno));
+      const int err = errno;
+      warn("prefs: saved " + file_.string() + " but could not sync its folder: " + errno_text(err));
     }
     ::close(dfd);
   }

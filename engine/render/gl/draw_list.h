@@ -3,14 +3,13 @@
 // overlay in pixels. The renderer keeps no scene of its own; the caller rebuilds (or reuses)
 // these lists every frame.
 #include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 namespace r20::gl {
 
@@ -45,9 +44,9 @@ struct Fog {
 struct DrawItem {
   MeshId mesh = 0;
   glm::mat4 model{1.0f};
-  glm::vec4 colour{1.0f};   // multiplies the texture; alpha < 1 draws blended after the opaque
+  glm::vec4 colour{1.0f};  // multiplies the texture; alpha < 1 draws blended after the opaque
   TextureId texture = 0;
-  bool unlit = false;       // colour as given, no shading (lamps, sky, particles)
+  bool unlit = false;  // colour as given, no shading (lamps, sky, particles)
 };
 
 struct SceneView {

@@ -1,5 +1,7 @@
 #pragma once
-// What the renderer keeps per uploaded resource. Include <epoxy/gl.h> before this header.
+// What the renderer keeps per uploaded resource.
+#include <epoxy/gl.h>  // GL types; the first GL header everywhere
+
 #include <vector>
 
 namespace r20::gl {

@@ -1,18 +1,17 @@
 #include "engine/render/gl/image_io.h"
 
-#include <cstring>
-#include <stdexcept>
-
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include <cstring>
+#include <stdexcept>
 
 namespace r20::gl {
 
 Image load_png(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!data)
-    throw std::runtime_error("cannot load image " + path + ": " + stbi_failure_reason());
+  if (!data) throw std::runtime_error("cannot load image " + path + ": " + stbi_failure_reason());
   Image img;
   img.width = w;
   img.height = h;

@@ -2,10 +2,9 @@
 // Geometry as the CPU sees it, before upload. Plain data with no GL in sight, so headless code
 // (collision shapes, tests) can build and inspect the same meshes the renderer draws.
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace r20::gl {
 

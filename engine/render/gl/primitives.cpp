@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -19,7 +18,8 @@ std::uint32_t add_vertex(MeshData& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
 // Adds a triangle wound counter-clockwise around the normals of its vertices, so generators only
 // have to get the normals right, not the vertex order.
 void add_triangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  const glm::vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+  const glm::vec3 face =
+      glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
   const glm::vec3 n = m.normals[a] + m.normals[b] + m.normals[c];
   if (glm::dot(face, n) < 0.0f) std::swap(b, c);
   m.indices.insert(m.indices.end(), {a, b, c});
@@ -41,7 +41,7 @@ MeshData box() {
   MeshData m;
   const glm::vec3 x{0.5f, 0, 0}, y{0, 0.5f, 0}, z{0, 0, 0.5f};
   // (normal, right, up) per face, with right x up = normal.
-  const glm::vec3 faces[6][3] = {{x, -z, y}, {-x, z, y}, {z, x, y},
+  const glm::vec3 faces[6][3] = {{x, -z, y},  {-x, z, y}, {z, x, y},
                                  {-z, -x, y}, {y, x, -z}, {-y, x, z}};
   for (const auto& f : faces) add_quad(m, f[0], f[1], f[2], glm::normalize(f[0]));
   return m;
@@ -62,8 +62,8 @@ MeshData quad() {
 MeshData ramp() {
   MeshData m;
   const float h = 0.5f;
-  add_quad(m, {0, -h, 0}, {h, 0, 0}, {0, 0, h}, {0, -1, 0});                       // floor
-  add_quad(m, {0, 0, h}, {h, 0, 0}, {0, h, 0}, {0, 0, 1});                         // back
+  add_quad(m, {0, -h, 0}, {h, 0, 0}, {0, 0, h}, {0, -1, 0});                           // floor
+  add_quad(m, {0, 0, h}, {h, 0, 0}, {0, h, 0}, {0, 0, 1});                             // back
   add_quad(m, {0, 0, 0}, {-h, 0, 0}, {0, h, h}, glm::normalize(glm::vec3{0, 1, -1}));  // slope
   for (float sx : {-1.0f, 1.0f}) {
     const glm::vec3 n{sx, 0, 0};
@@ -89,7 +89,8 @@ MeshData cylinder(int segments) {
     add_vertex(m, {r * n.x, -h, r * n.z}, n, {u, 1});
   }
   for (int i = 0; i < segments; ++i) {
-    const auto t0 = side0 + 2 * static_cast<std::uint32_t>(i), b0 = t0 + 1, t1 = t0 + 2, b1 = t0 + 3;
+    const auto t0 = side0 + 2 * static_cast<std::uint32_t>(i), b0 = t0 + 1, t1 = t0 + 2,
+               b1 = t0 + 3;
     add_triangle(m, t0, b0, b1);
     add_triangle(m, t0, b1, t1);
   }
@@ -117,7 +118,8 @@ MeshData sphere(int segments, int rings) {
     for (int s = 0; s <= segments; ++s) {
       const float u = static_cast<float>(s) / static_cast<float>(segments);
       const float a = u * glm::two_pi<float>();
-      const glm::vec3 n{std::sin(polar) * std::cos(a), std::cos(polar), std::sin(polar) * std::sin(a)};
+      const glm::vec3 n{std::sin(polar) * std::cos(a), std::cos(polar),
+                        std::sin(polar) * std::sin(a)};
       add_vertex(m, 0.5f * n, n, {u, v});
     }
   }

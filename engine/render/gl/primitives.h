@@ -1,21 +1,20 @@
 #pragma once
 // Mesh generators for the shapes the game builds its levels from, and a little geometry that goes
 // with them. No GL here: headless code and tests use the same shapes the renderer draws.
-#include <span>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <span>
 
 #include "engine/render/gl/mesh_data.h"
 
 namespace r20::gl {
 
 // Closed shapes fit the unit box [-0.5, 0.5]^3 and are scaled by their model matrix.
-MeshData box();                                  // flat faces, each with uvs 0..1
-MeshData cylinder(int segments = 24);            // axis y, radius 0.5, height 1, with caps
+MeshData box();                                      // flat faces, each with uvs 0..1
+MeshData cylinder(int segments = 24);                // axis y, radius 0.5, height 1, with caps
 MeshData sphere(int segments = 24, int rings = 16);  // radius 0.5, v = 0 at the top pole
-MeshData ramp();  // wedge: floor at y = -0.5, rising along +z to a vertical back at z = +0.5
+MeshData ramp();   // wedge: floor at y = -0.5, rising along +z to a vertical back at z = +0.5
 MeshData plane();  // unit square in XZ facing +y
 MeshData quad();   // unit square in XY facing +z; use with billboard()
 

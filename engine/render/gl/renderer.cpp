@@ -222,7 +222,8 @@ void Renderer::begin_frame(int width, int height, glm::vec4 clear_colour) {
 }
 
 void Renderer::draw_scene(const SceneView& view) {
-  const float aspect = static_cast<float>(impl_->viewport.x) / static_cast<float>(impl_->viewport.y);
+  const float aspect =
+      static_cast<float>(impl_->viewport.x) / static_cast<float>(impl_->viewport.y);
   impl_->scene.draw(view, aspect, impl_->meshes, impl_->textures, impl_->stats);
 }
 

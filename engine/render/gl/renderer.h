@@ -3,12 +3,11 @@
 // nothing of scene objects; the engine's render bridge turns the scene into these lists.
 // Needs the window's GL context current for its whole life (destroy it before the Window).
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/render/gl/draw_list.h"
 #include "engine/render/gl/mesh_data.h"
@@ -28,8 +27,8 @@ struct RendererOptions {
 };
 
 struct TextureOptions {
-  bool smooth = true;   // linear filtering with mipmaps; false: nearest (pixel art, lookups)
-  bool repeat = true;   // tile outside 0..1; false: clamp to the edge
+  bool smooth = true;  // linear filtering with mipmaps; false: nearest (pixel art, lookups)
+  bool repeat = true;  // tile outside 0..1; false: clamp to the edge
 };
 
 // Counted since begin_frame().
@@ -70,8 +69,7 @@ class Renderer {
   void finish();     // waits until everything sent so far is drawn (benchmarks, tools)
 
   // Size of a text as draw_ui would draw it, in pixels.
-  glm::ivec2 measure_text(const std::string& text, int size, bool bold = false,
-                          int wrap_width = 0);
+  glm::ivec2 measure_text(const std::string& text, int size, bool bold = false, int wrap_width = 0);
 
   const FrameStats& frame_stats() const;
   const TextCacheStats& text_stats() const;

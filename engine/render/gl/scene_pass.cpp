@@ -3,7 +3,6 @@
 #include "engine/render/gl/scene_pass.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -131,8 +130,8 @@ void ScenePass::draw(const SceneView& view, float aspect, const MeshTable& meshe
   bool front_ccw = true;
   auto draw_one = [&](const DrawItem& it) {
     const GpuMesh& m = meshes[it.mesh];
-    const GLuint tex = it.texture < textures.size() && textures[it.texture] ? textures[it.texture]
-                                                                            : textures[0];
+    const GLuint tex =
+        it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
     if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
     if (tex != bound_tex) glBindTexture(GL_TEXTURE_2D, bound_tex = tex);
     const glm::mat3 basis{it.model};

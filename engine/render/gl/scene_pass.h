@@ -1,7 +1,9 @@
 #pragma once
 // The 3D pass: Lambert plus ambient shading, texture times colour, linear fog; opaque items
 // first (grouped by texture and mesh), then blended ones from far to near.
-// Include <epoxy/gl.h> before this header.
+//
+#include <epoxy/gl.h>  // GL types; the first GL header everywhere
+
 #include <cstdint>
 #include <vector>
 

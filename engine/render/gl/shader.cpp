@@ -11,11 +11,15 @@ namespace {
 
 std::string info_log(GLuint obj, bool is_program) {
   GLint len = 0;
-  if (is_program) glGetProgramiv(obj, GL_INFO_LOG_LENGTH, &len);
-  else glGetShaderiv(obj, GL_INFO_LOG_LENGTH, &len);
+  if (is_program)
+    glGetProgramiv(obj, GL_INFO_LOG_LENGTH, &len);
+  else
+    glGetShaderiv(obj, GL_INFO_LOG_LENGTH, &len);
   std::vector<char> buf(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
-  if (is_program) glGetProgramInfoLog(obj, len, nullptr, buf.data());
-  else glGetShaderInfoLog(obj, len, nullptr, buf.data());
+  if (is_program)
+    glGetProgramInfoLog(obj, len, nullptr, buf.data());
+  else
+    glGetShaderInfoLog(obj, len, nullptr, buf.data());
   return buf.data();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// A linked GLSL program. Include <epoxy/gl.h> before this header.
+// A linked GLSL program.
+#include <epoxy/gl.h>  // GL types; the first GL header everywhere
+
 #include <string>
 
 namespace r20::gl {

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -93,8 +92,8 @@ TextTexture TextCache::render(const std::string& text, int size, bool bold, int 
     TTF_SetFontWrappedAlign(f, align == HAlign::centre  ? TTF_WRAPPED_ALIGN_CENTER
                                : align == HAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                         : TTF_WRAPPED_ALIGN_LEFT);
-    surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
-                                             static_cast<Uint32>(wrap_width));
+    surface =
+        TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap_width));
   } else {
     surface = TTF_RenderUTF8_Blended(f, text.c_str(), white);
   }

@@ -2,7 +2,8 @@
 // Rendered text as textures, kept in a least-recently-used cache so a steady frame draws its
 // labels without rendering a single glyph. Text is rendered white and tinted when drawn, so a
 // label that changes only colour (a blinking timer) reuses the same texture.
-// Include <epoxy/gl.h> before this header.
+#include <epoxy/gl.h>  // GL types; the first GL header everywhere
+
 #include <cstddef>
 #include <list>
 #include <map>
@@ -56,7 +57,7 @@ class TextCache {
   std::list<Entry> lru_;            // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::vector<GLuint> retired_;
-  std::string key_;                 // reused to look up without allocating
+  std::string key_;  // reused to look up without allocating
   TextCacheStats stats_;
 };
 

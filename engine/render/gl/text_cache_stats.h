@@ -7,9 +7,9 @@ namespace r20::gl {
 struct TextCacheStats {
   std::size_t entries = 0;
   std::size_t hits = 0;
-  std::size_t renders = 0;    // misses that rendered a texture
+  std::size_t renders = 0;  // misses that rendered a texture
   std::size_t evictions = 0;
-  std::size_t failures = 0;   // text the font library refused (e.g. broken UTF-8)
+  std::size_t failures = 0;  // text the font library refused (e.g. broken UTF-8)
 };
 
 }  // namespace r20::gl

@@ -1,10 +1,11 @@
 #pragma once
 // The overlay pass: rectangles, outlines and text in pixels (origin top-left, y down), batched
-// into as few draws as texture changes allow. Include <epoxy/gl.h> before this header.
-#include <vector>
+// into as few draws as texture changes allow.
+#include <epoxy/gl.h>  // GL types; the first GL header everywhere
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/render/gl/draw_list.h"
 #include "engine/render/gl/gpu_types.h"

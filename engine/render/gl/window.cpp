@@ -3,7 +3,6 @@
 #include "engine/render/gl/window.h"
 
 #include <SDL.h>
-
 #include <stdexcept>
 
 namespace r20::gl {

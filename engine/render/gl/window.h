@@ -2,9 +2,8 @@
 // The game's window and its OpenGL 3.3 core context. Works on a desktop, under Xvfb and with
 // SDL_VIDEODRIVER=offscreen (EGL on Mesa's software renderer). It does not poll events: the app
 // loop does, and asks this class for the SDL window and the drawable size.
-#include <string>
-
 #include <glm/vec2.hpp>
+#include <string>
 
 struct SDL_Window;
 
@@ -17,8 +16,8 @@ struct WindowOptions {
   bool fullscreen = false;  // borderless, at the desktop's resolution
   bool resizable = true;
   bool vsync = true;
-  bool hidden = false;      // for tests and screenshot tools under a real display
-  int msaa_samples = 0;     // 0: off; falls back to off if the driver refuses
+  bool hidden = false;   // for tests and screenshot tools under a real display
+  int msaa_samples = 0;  // 0: off; falls back to off if the driver refuses
 };
 
 class Window {

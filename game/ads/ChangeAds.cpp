@@ -1,0 +1,38 @@
+#include "game/ads/ChangeAds.h"
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/widgets.h"
+#include "game/ads/settings_links.h"
+
+namespace r20 {
+
+void ChangeAds::on_enable() {
+  Prefs& prefs = world().prefs();
+  const int pictures = static_cast<int>(AdImg.size());
+  // A position past the last picture (or a damaged negative one) starts the round again.
+  if (prefs.get_int("Ad") > pictures - 1 || prefs.get_int("Ad") < 0) prefs.set_int("Ad", 0);
+  const int ad = prefs.get_int("Ad");
+  if (ad < pictures) {
+    if (auto* image = object().get_component<Image>()) image->picture = AdImg[ad];
+    currentUrl = ad < static_cast<int>(Url.size()) ? resolve_link(world(), Url[ad]) : std::string();
+  }
+  prefs.set_int("Ad", ad < pictures ? ad + 1 : 0);
+}
+
+void ChangeAds::OpenURL() { world().open_link(currentUrl); }
+
+void ChangeAds::CloseAd(ObjectRef obj) {
+  if (obj) obj->set_active(false);
+}
+
+void ChangeAds::reflect(TypeBuilder<ChangeAds>& t) {
+  t.field("AdImg", &ChangeAds::AdImg)
+      .field("Url", &ChangeAds::Url)
+      .field("currentUrl", &ChangeAds::currentUrl)
+      .op("OpenURL", &ChangeAds::OpenURL)
+      .op("CloseAd", &ChangeAds::CloseAd);
+}
+
+}  // namespace r20

@@ -1,0 +1,111 @@
+#include "game/audio/SoundManager.h"
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace r20 {
+
+Ref<SoundManager> SoundManager::soundManager;
+
+// The first manager of the run stays; a later one (its scene loaded again) removes itself.
+void SoundManager::on_create() {
+  if (!soundManager) soundManager = Ref<SoundManager>(this);
+  else if (soundManager.get() != this) world().destroy(&object());
+  object().mark_survive();
+}
+
+void SoundManager::on_start() {
+  musicVol = 1.0f;
+  soundVol = 1.0f;
+  isMusicON = true;
+  isSoundON = true;
+  PlayMusic(0);
+}
+
+void SoundManager::PlayMusic(std::int32_t musicID) {
+  AudioSource* music = musicAudioSource.get();
+  if (!music) return;
+  AudioClip* clip = nullptr;
+  switch (musicID) {
+    case 0: clip = mainMenuMusic; break;
+    case 1: clip = gamePlayMusic; break;
+    case 3: clip = hahahahah; break;
+    default:  // restart with whatever the source has
+      music->play();
+      return;
+  }
+  music->clip = clip;
+  music->mute = false;
+  music->volume = musicVol;
+  music->play();
+}
+
+void SoundManager::PlaySound(std::int32_t soundID) {
+  if (soundID < 0 || soundID > 5) return;
+  AudioClip* const clips[] = {buttonSound, levelFailSound, levelCompleteSound,
+                              doorOpenSound, doorCloseSound, Animationplay};
+  // Fail and complete jingles silence the music until the next music is chosen.
+  if ((soundID == 1 || soundID == 2) && musicAudioSource) musicAudioSource->set_mute(true);
+  start_sequence(PlaySoundWithDelay(clips[soundID], 0.0f, 1.0f, soundVol));
+}
+
+Sequence SoundManager::PlaySoundWithDelay(AudioClip* pAudioClip, float delay, float pitch, float vol) {
+  co_await seconds(delay);
+  if (AudioSource* fx = soundAudioSource.get()) {
+    fx->clip = pAudioClip;
+    fx->pitch = pitch;
+    fx->volume = vol;
+    fx->play();
+  }
+}
+
+std::int32_t SoundManager::ToggleMusicVolum() {
+  if (musicVol > 0) {
+    musicVol = 0.0f;
+    isMusicON = false;
+  } else {
+    musicVol = 1.0f;
+    isMusicON = true;
+  }
+  if (musicAudioSource) musicAudioSource->set_volume(musicVol);
+  return static_cast<std::int32_t>(musicVol);
+}
+
+std::int32_t SoundManager::ToggleSoundVolum() {
+  if (soundVol > 0) {
+    soundVol = 0.0f;
+    isSoundON = false;
+  } else {
+    soundVol = 1.0f;
+    isSoundON = true;
+  }
+  if (soundAudioSource) soundAudioSource->set_volume(soundVol);
+  return static_cast<std::int32_t>(soundVol);
+}
+
+void SoundManager::reflect(TypeBuilder<SoundManager>& t) {
+  t.static_field("soundManager", &SoundManager::soundManager)
+      .field("mainMenuMusic", &SoundManager::mainMenuMusic)
+      .field("gamePlayMusic", &SoundManager::gamePlayMusic)
+      .field("hahahahah", &SoundManager::hahahahah)
+      .field("buttonSound", &SoundManager::buttonSound)
+      .field("levelCompleteSound", &SoundManager::levelCompleteSound)
+      .field("levelFailSound", &SoundManager::levelFailSound)
+      .field("doorOpenSound", &SoundManager::doorOpenSound)
+      .field("doorCloseSound", &SoundManager::doorCloseSound)
+      .field("Animationplay", &SoundManager::Animationplay)
+      .field("musicAudioSource", &SoundManager::musicAudioSource)
+      .field("soundAudioSource", &SoundManager::soundAudioSource)
+      .field("musicVol", &SoundManager::musicVol)
+      .field("soundVol", &SoundManager::soundVol)
+      .field("isMusicON", &SoundManager::isMusicON)
+      .field("isSoundON", &SoundManager::isSoundON)
+      .op("PlayMusic", &SoundManager::PlayMusic)
+      .op("PlaySound", &SoundManager::PlaySound)
+      .op("ToggleMusicVolum", &SoundManager::ToggleMusicVolum)
+      .op("ToggleSoundVolum", &SoundManager::ToggleSoundVolum)
+      .op("isMusicOnOff", &SoundManager::isMusicOnOff)
+      .op("isSoundOnOff", &SoundManager::isSoundOnOff);
+}
+
+}  // namespace r20

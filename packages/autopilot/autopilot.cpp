@@ -1,0 +1,195 @@
+#include "packages/autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "packages/autopilot/driving_line.h"
+#include "packages/vehicle/vehicle.h"
+
+namespace r20 {
+
+namespace {
+constexpr float kLateral = 5.0f;      // m/s^2 of cornering it allows itself
+constexpr float kDecel = 4.5f;        // m/s^2 it plans its braking with (the brakes do more)
+constexpr float kOffLine = 12.0f;     // metres off the expected place: search the whole line
+constexpr float kEndSlack = 1.5f;     // metres from the last point that count as there
+constexpr float kStuckAfter = 2.5f;   // seconds pushing without moving
+constexpr float kBackFor = 1.5f;      // seconds of reversing to get free
+}  // namespace
+
+Autopilot::Autopilot(World& world) : world_(world) {}
+
+void Autopilot::set_enabled(World& world, bool on) { world.service<Autopilot>().set_on(on); }
+bool Autopilot::enabled(World& world) { return world.service<Autopilot>().on(); }
+void Autopilot::hold(World& world, bool on) { world.service<Autopilot>().hold(on); }
+
+void Autopilot::set_on(bool on) {
+  if (on && !on_) {
+    line_ = Ref<DrivingLine>();  // start afresh: find the line and the place on it again
+    vehicle_ = ObjectRef();
+  }
+  on_ = on;
+}
+
+const DrivingLine* Autopilot::line() const { return line_.get(); }
+
+bool Autopilot::acquire(const Vehicle& v) {
+  line_ = Ref<DrivingLine>();
+  points_.clear();
+  const TypeInfo* type = world_.registry().find(DrivingLine::kTypeName);
+  if (!type) return false;
+  std::vector<Component*> lines;
+  world_.find_components(*type, lines);
+  const Vec3 pos = v.object().position();
+  float best = 1e30f;
+  std::vector<Vec3> pts;
+  for (Component* c : lines) {
+    auto* l = static_cast<DrivingLine*>(c);
+    if (!l->live()) continue;
+    l->world_points(pts);
+    for (const Vec3& p : pts) {
+      const float d = glm::length(p - pos);
+      if (d < best) {
+        best = d;
+        line_ = Ref<DrivingLine>(l);
+      }
+    }
+  }
+  if (!line_) return false;
+  line_->world_points(points_);
+  const std::size_t n = points_.size();
+  arc_.assign(n, 0.0f);
+  for (std::size_t i = 1; i < n; ++i) arc_[i] = arc_[i - 1] + glm::length(points_[i] - points_[i - 1]);
+  // A bend's limit from its radius: the turn at a point over the line around it.
+  limit_.assign(n, 0.0f);
+  for (std::size_t i = 0; i < n; ++i) {
+    float v = line_->limit(i);
+    if (i > 0 && i + 1 < n) {
+      const Vec3 a = points_[i] - points_[i - 1], b = points_[i + 1] - points_[i];
+      const float la = glm::length(a), lb = glm::length(b);
+      if (la > 1e-3f && lb > 1e-3f) {
+        const float turn = std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f));
+        if (turn > 1e-3f) {
+          const float radius = 0.5f * (la + lb) / turn;
+          const float bend = std::sqrt(kLateral * radius);
+          v = v > 0.0f ? std::min(v, bend) : bend;
+        }
+      }
+    }
+    limit_[i] = v;
+  }
+  cruise_ = line_->cruise / 3.6f;
+  finished_ = false;
+  locate(pos, true);
+  return n >= 2;
+}
+
+// Finds the nearest point of the line: near the last one, or anywhere.
+void Autopilot::locate(const Vec3& pos, bool everywhere) {
+  if (points_.size() < 2) return;
+  const std::size_t last = points_.size() - 2;
+  std::size_t from = 0, to = last;
+  if (!everywhere) {
+    from = segment_ > 2 ? segment_ - 2 : 0;
+    to = std::min(last, segment_ + 8);
+  }
+  float best = 1e30f;
+  for (std::size_t i = from; i <= to; ++i) {
+    const Vec3 a = points_[i], ab = points_[i + 1] - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(pos - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const float d = glm::length(pos - (a + ab * t));
+    if (d < best - 1e-4f) {
+      best = d;
+      segment_ = i;
+      progress_ = arc_[i] + t * std::sqrt(len2);
+    }
+  }
+  if (!everywhere && best > kOffLine) locate(pos, true);  // teleported, or thrown off the line
+}
+
+Vec3 Autopilot::point_at(float s) const {
+  const std::size_t n = points_.size();
+  if (s >= arc_.back()) {  // beyond the end: straight on along the last piece
+    const Vec3 dir = glm::normalize(points_[n - 1] - points_[n - 2]);
+    return points_[n - 1] + dir * (s - arc_.back());
+  }
+  const auto it = std::upper_bound(arc_.begin(), arc_.end(), std::max(s, 0.0f));
+  const std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - arc_.begin(), 1)) - 1;
+  const float len = arc_[i + 1] - arc_[i];
+  const float t = len > 1e-6f ? (s - arc_[i]) / len : 0.0f;
+  return glm::mix(points_[i], points_[i + 1], std::clamp(t, 0.0f, 1.0f));
+}
+
+// The fastest speed from which every limit ahead can still be met by braking at kDecel.
+float Autopilot::target_speed(const Vehicle& v, float speed) const {
+  float target = cruise_ > 0.0f ? cruise_ : 0.95f * v.topSpeed / 3.6f;
+  const float horizon = speed * speed / (2.0f * kDecel) + 15.0f;
+  for (std::size_t i = segment_; i < points_.size(); ++i) {
+    const float d = arc_[i] - progress_;
+    if (d > horizon) break;
+    if (d < -1.0f || limit_[i] <= 0.0f) continue;
+    target = std::min(target, std::sqrt(limit_[i] * limit_[i] + 2.0f * kDecel * std::max(d, 0.0f)));
+  }
+  if (!line_->finish) {  // stop at the last point
+    const float left = std::max(arc_.back() - progress_ - 1.0f, 0.0f);
+    target = std::min(target, std::sqrt(2.0f * kDecel * left));
+  }
+  return target;
+}
+
+DriveInput Autopilot::drive(const Vehicle& v, float dt) {
+  const bool lost = !line_ || !line_->live() || points_.size() < 2;
+  if (lost && !acquire(v)) return DriveInput::hold();
+  const Vec3 pos = v.object().position();
+  if (!(vehicle_ == v.object().ref())) {
+    vehicle_ = v.object().ref();
+    finished_ = false;
+    stuck_ = backing_ = 0.0f;
+    locate(pos, true);
+  } else {
+    locate(pos, false);
+  }
+  if (arc_.back() - progress_ <= kEndSlack) finished_ = true;
+  if (held_ || finished_) {
+    stuck_ = 0.0f;
+    return DriveInput::hold();
+  }
+
+  const float speed = v.forward_speed();
+  DriveInput in;
+  // Pure pursuit: steer onto the arc through the point a look-ahead distance down the line.
+  const float ahead = std::clamp(3.0f + 0.45f * std::fabs(speed), 5.0f, 22.0f);
+  const Vec3 local = glm::inverse(v.object().rotation()) * (point_at(progress_ + ahead) - pos);
+  const float d2 = std::max(local.x * local.x + local.z * local.z, 1e-3f);
+  const float curvature = 2.0f * local.x / d2;
+  const float lock = std::atan(std::max(v.wheelbase(), 1.0f) * curvature);
+  in.steer = local.z > 0.0f ? std::clamp(lock / std::max(v.steer_limit(), 1e-3f), -1.0f, 1.0f)
+                            : (local.x >= 0.0f ? 1.0f : -1.0f);
+
+  const float err = target_speed(v, std::fabs(speed)) - speed;
+  if (err > 0.0f) {
+    in.throttle = std::clamp(0.25f + err / 4.0f, 0.0f, 1.0f);
+  } else if (err < -1.0f) {
+    in.brake = std::clamp(-err / 5.0f, 0.15f, 1.0f);
+  }
+
+  // Stuck against something: back off a little with the wheels turned the other way.
+  if (backing_ > 0.0f) {
+    backing_ -= dt;
+    DriveInput back;
+    back.throttle = -0.8f;
+    back.steer = back_steer_;
+    return back;
+  }
+  stuck_ = in.throttle > 0.3f && std::fabs(speed) < 0.6f ? stuck_ + dt : 0.0f;
+  if (stuck_ > kStuckAfter) {
+    stuck_ = 0.0f;
+    backing_ = kBackFor;
+    back_steer_ = -in.steer;
+  }
+  return in;
+}
+
+}  // namespace r20

@@ -1,0 +1,67 @@
+#pragma once
+// The autopilot of one launch: when it is on, the player's vehicle (the live Vehicle on the active
+// object tagged "Player" that answers the player) asks it for its input at every physics step
+// instead of reading the keys. It follows the live DrivingLine nearest the vehicle, found again
+// whenever the old one is gone or inactive (a level change), with pure-pursuit steering that looks
+// further ahead the faster it goes; it slows for bends and for the line's speed limits in time to
+// make them, waits while held, and backs off a little when it is stuck against something.
+// A frozen vehicle never asks, so the autopilot never drives one.
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object_ref.h"
+#include "packages/vehicle/drive_input.h"
+
+namespace r20 {
+
+class World;
+class Vehicle;
+class DrivingLine;
+
+class Autopilot {
+ public:
+  explicit Autopilot(World& world);
+
+  static void set_enabled(World& world, bool on);
+  static bool enabled(World& world);
+  // Makes the autopilot wait (brakes on) until released: bus stops, yielding traffic.
+  static void hold(World& world, bool on);
+
+  bool on() const { return on_; }
+  void set_on(bool on);
+  void hold(bool on) { held_ = on; }
+  bool holding() const { return held_; }
+
+  // Input for this physics step of `vehicle` (dt seconds of game time).
+  DriveInput drive(const Vehicle& vehicle, float dt);
+
+  // Progress on the current line, for tests and the console.
+  const DrivingLine* line() const;
+  float progress() const { return progress_; }  // metres along the line
+  float length() const { return arc_.empty() ? 0.0f : arc_.back(); }
+  bool finished() const { return finished_; }
+
+ private:
+  bool acquire(const Vehicle& v);
+  void locate(const Vec3& pos, bool everywhere);
+  Vec3 point_at(float s) const;
+  float target_speed(const Vehicle& v, float speed) const;
+
+  World& world_;
+  bool on_ = false;
+  bool held_ = false;
+  Ref<DrivingLine> line_;
+  ObjectRef vehicle_;
+  std::vector<Vec3> points_;   // world space
+  std::vector<float> arc_;     // metres from the start to each point
+  std::vector<float> limit_;   // m/s at each point: the line's limit and the bend's
+  float cruise_ = 0.0f;        // m/s, 0 = the vehicle's top speed
+  std::size_t segment_ = 0;
+  float progress_ = 0.0f;
+  bool finished_ = false;
+  float stuck_ = 0.0f;         // seconds pushing without moving
+  float backing_ = 0.0f;       // seconds of reversing left
+  float back_steer_ = 0.0f;
+};
+
+}  // namespace r20

@@ -1,0 +1,658 @@
+// The GL drawing backend: mesh generators (no GL needed), then real frames drawn through an
+// offscreen OpenGL context and read back pixel by pixel. Colours are checked with a small
+// tolerance: software and hardware drivers round differently.
+#include <epoxy/gl.h>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/image_io.h"
+#include "engine/render/gl/primitives.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/gl/window.h"
+
+namespace {
+
+using namespace r20::gl;
+
+// ---------------------------------------------------------------- geometry, no GL
+
+float signed_volume(const MeshData& m) {
+  float v = 0.0f;
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+    v += glm::dot(m.positions[m.indices[i]],
+                  glm::cross(m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]]));
+  return v / 6.0f;
+}
+
+// Every index in range, every normal of unit length, every triangle with area and facing the
+// way its vertex normals say.
+void expect_well_formed(const MeshData& m) {
+  ASSERT_FALSE(m.indices.empty());
+  ASSERT_EQ(m.normals.size(), m.positions.size());
+  ASSERT_EQ(m.uvs.size(), m.positions.size());
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  for (auto i : m.indices) ASSERT_LT(i, m.positions.size());
+  for (const auto& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+  for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+    const auto a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+    const glm::vec3 face =
+        glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+    EXPECT_GT(glm::length(face), 1e-7f) << "triangle " << i / 3 << " has no area";
+    EXPECT_GT(glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]), 0.0f)
+        << "triangle " << i / 3 << " is wound against its normals";
+  }
+}
+
+struct ClosedShape {
+  const char* name;
+  std::function<MeshData()> make;
+  float volume;  // a positive volume also proves the triangles face outwards
+  float tolerance;
+};
+
+TEST(RenderGlPrimitives, ClosedShapesAreSolidAndFitTheUnitBox) {
+  const float pi = 3.14159265f;
+  const ClosedShape cases[] = {
+      {"box", [] { return box(); }, 1.0f, 1e-5f},
+      // A 24-sided prism: 24 / 2 * sin(2 pi / 24) * r^2 * h.
+      {"cylinder", [] { return cylinder(24); }, 12.0f * std::sin(pi / 12.0f) * 0.25f, 1e-4f},
+      {"sphere", [] { return sphere(32, 24); }, 4.0f / 3.0f * pi * 0.125f, 0.01f},
+      {"ramp", [] { return ramp(); }, 0.5f, 1e-5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MeshData m = c.make();
+    expect_well_formed(m);
+    EXPECT_NEAR(signed_volume(m), c.volume, c.tolerance);
+    const Bounds b = bounds(m);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(b.min[axis], -0.5f, 1e-5f);
+      EXPECT_NEAR(b.max[axis], 0.5f, 1e-5f);
+    }
+  }
+}
+
+TEST(RenderGlPrimitives, FlatSquaresFaceTheirAxis) {
+  const struct {
+    const char* name;
+    MeshData mesh;
+    glm::vec3 normal;
+  } cases[] = {{"plane", plane(), {0, 1, 0}}, {"quad", quad(), {0, 0, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_well_formed(c.mesh);
+    float area = 0.0f;
+    for (std::size_t i = 0; i < c.mesh.indices.size(); i += 3) {
+      const auto& p = c.mesh.positions;
+      const auto& ix = c.mesh.indices;
+      area += 0.5f * glm::length(glm::cross(p[ix[i + 1]] - p[ix[i]], p[ix[i + 2]] - p[ix[i]]));
+    }
+    EXPECT_NEAR(area, 1.0f, 1e-5f);
+    for (const auto& n : c.mesh.normals) EXPECT_EQ(n, c.normal);
+  }
+}
+
+TEST(RenderGlPrimitives, RoadStripFollowsItsCentreLine) {
+  const struct {
+    const char* name;
+    std::vector<glm::vec3> centre;
+    float width, uv_length;
+    std::size_t vertices;  // two per distinct point
+    float last_v;
+  } cases[] = {
+      {"straight", {{0, 0, 0}, {0, 0, -10}}, 4.0f, 0.0f, 4, 2.5f},
+      {"repeated points", {{0, 0, 0}, {0, 0, 0}, {0, 0, -10}, {0, 0, -10}}, 4.0f, 0.0f, 4, 2.5f},
+      {"own texture length", {{0, 0, 0}, {0, 0, -5}, {0, 0, -10}}, 4.0f, 1.0f, 6, 10.0f},
+      {"bend", {{0, 0, 0}, {0, 0, -10}, {10, 0, -10}}, 4.0f, 0.0f, 6, 5.0f},
+      {"uphill", {{0, 0, 0}, {0, 3, -4}}, 2.0f, 0.0f, 4, 2.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MeshData m = road_strip(c.centre, c.width, c.uv_length);
+    expect_well_formed(m);
+    ASSERT_EQ(m.positions.size(), c.vertices);
+    EXPECT_NEAR(m.uvs.back().y, c.last_v, 1e-4f);
+    for (std::size_t i = 0; i < m.positions.size(); i += 2) {
+      EXPECT_EQ(m.uvs[i].x, 0.0f);
+      EXPECT_EQ(m.uvs[i + 1].x, 1.0f);
+      EXPECT_GT(m.normals[i].y, 0.0f);  // the drivable side faces up
+    }
+    // Seen driving from the first point to the second, u = 0 is on the left.
+    const glm::vec3 forward = c.centre.back() - c.centre.front();
+    const glm::vec3 right = glm::cross(forward, glm::vec3{0, 1, 0});
+    EXPECT_LT(glm::dot(m.positions[0] - c.centre.front(), right), 0.0f);
+    // The ends are square to the road and exactly as wide as asked.
+    EXPECT_NEAR(glm::distance(m.positions[0], m.positions[1]), c.width, 1e-4f);
+  }
+}
+
+TEST(RenderGlPrimitives, RoadStripKeepsItsWidthRoundABend) {
+  // A right-angle bend: both edges stay half a width from each straight segment.
+  const std::vector<glm::vec3> centre{{0, 0, 0}, {0, 0, -10}, {10, 0, -10}};
+  const MeshData m = road_strip(centre, 4.0f);
+  ASSERT_EQ(m.positions.size(), 6u);
+  const glm::vec3 left = m.positions[2], right = m.positions[3];
+  EXPECT_NEAR(std::fabs(left.x), 2.0f, 1e-4f);          // from the first segment (x = 0)
+  EXPECT_NEAR(std::fabs(left.z + 10.0f), 2.0f, 1e-4f);  // from the second (z = -10)
+  EXPECT_NEAR(std::fabs(right.x), 2.0f, 1e-4f);
+  EXPECT_NEAR(std::fabs(right.z + 10.0f), 2.0f, 1e-4f);
+}
+
+TEST(RenderGlPrimitives, RoadStripNeedsTwoPointsAndAWidth) {
+  const std::vector<glm::vec3> one{{1, 0, 1}}, same{{1, 0, 1}, {1, 0, 1}},
+      two{{0, 0, 0}, {0, 0, 5}};
+  EXPECT_TRUE(road_strip(one, 4.0f).positions.empty());
+  EXPECT_TRUE(road_strip(same, 4.0f).positions.empty());
+  EXPECT_TRUE(road_strip(two, 0.0f).positions.empty());
+}
+
+TEST(RenderGlPrimitives, ComputedNormalsMatchTheShapes) {
+  const struct {
+    const char* name;
+    MeshData mesh;
+    float min_agreement;  // cosine between computed and generated normals
+  } cases[] = {{"box (flat faces)", box(), 0.9999f}, {"sphere (smooth)", sphere(32, 24), 0.99f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshData m = c.mesh;
+    m.normals.clear();
+    compute_normals(m);
+    ASSERT_EQ(m.normals.size(), c.mesh.normals.size());
+    for (std::size_t i = 0; i < m.normals.size(); ++i) {
+      // Pole vertices of the sphere touch no triangle with area; they get "up".
+      if (c.mesh.normals[i].y > 0.9999f || c.mesh.normals[i].y < -0.9999f) continue;
+      EXPECT_GT(glm::dot(m.normals[i], c.mesh.normals[i]), c.min_agreement) << "vertex " << i;
+    }
+  }
+}
+
+TEST(RenderGlPrimitives, BillboardFacesTheCamera) {
+  const glm::vec3 eyes[] = {{0, 2, 10}, {-7, 3, -4}, {5, 12, 1}};
+  const glm::vec3 centre{1, 1, -2};
+  const glm::vec2 size{2.0f, 0.5f};
+  for (const auto& eye : eyes) {
+    SCOPED_TRACE(eye.x);
+    const glm::mat4 view = glm::lookAt(eye, glm::vec3{0, 0, -20}, glm::vec3{0, 1, 0});
+    const glm::mat4 to_view = view * billboard(view, centre, size);
+    // In view space the quad's corners share one depth and span exactly its size.
+    const glm::vec4 a = to_view * glm::vec4{-0.5f, -0.5f, 0, 1};
+    const glm::vec4 b = to_view * glm::vec4{0.5f, 0.5f, 0, 1};
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+    EXPECT_NEAR(b.x - a.x, size.x, 1e-4f);
+    EXPECT_NEAR(b.y - a.y, size.y, 1e-4f);
+    // Its front (+z) points back at the camera.
+    EXPECT_NEAR((to_view * glm::vec4{0, 0, 1, 0}).z, 1.0f, 1e-4f);
+  }
+}
+
+TEST(RenderGlPrimitives, PngRoundTripKeepsRowOrder) {
+  const std::string path = testing::TempDir() + "r20_png_round_trip.png";
+  // Two rows: red on top, blue below; written bottom-up it must read back swapped.
+  const std::uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  write_png(path, 1, 2, rows, /*bottom_up=*/false);
+  EXPECT_EQ(load_png(path).rgba, std::vector<std::uint8_t>(rows, rows + 8));
+  write_png(path, 1, 2, rows, /*bottom_up=*/true);
+  const std::vector<std::uint8_t> flipped{0, 0, 255, 255, 255, 0, 0, 255};
+  EXPECT_EQ(load_png(path).rgba, flipped);
+  std::filesystem::remove(path);
+  EXPECT_THROW(load_png(path), std::runtime_error);
+}
+
+// ---------------------------------------------------------------- real frames
+
+constexpr int kWidth = 320, kHeight = 180;
+const glm::vec4 kClear{0, 0, 1, 1};
+
+class RenderGl : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keep what the test runner chose
+    try {
+      window_ = std::make_unique<Window>(WindowOptions{.title = "render test",
+                                                       .width = kWidth,
+                                                       .height = kHeight,
+                                                       .resizable = false,
+                                                       .vsync = false,
+                                                       .hidden = true});
+      renderer_ = std::make_unique<Renderer>(*window_);
+    } catch (const std::exception& e) {
+      why_not_ = e.what();
+      renderer_.reset();
+      window_.reset();
+    }
+  }
+  static void TearDownTestSuite() {
+    renderer_.reset();
+    window_.reset();
+  }
+  void SetUp() override {
+    if (!renderer_) GTEST_SKIP() << "no GL device: " << why_not_;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  void TearDown() override {
+    if (renderer_) {
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+  }
+
+  Renderer& r() { return *renderer_; }
+
+  // Draws one frame and keeps its pixels.
+  void frame(const SceneView* scene, const UiList* ui, Renderer* with = nullptr) {
+    Renderer& rr = with ? *with : r();
+    rr.begin_frame(kWidth, kHeight, kClear);
+    if (scene) rr.draw_scene(*scene);
+    if (ui) rr.draw_ui(*ui);
+    int w = 0, h = 0;
+    rr.read_pixels(pixels_, w, h);
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    rr.end_frame();
+  }
+  glm::ivec3 pixel(int x, int y) const {
+    const auto* p =
+        &pixels_[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  static void expect_colour(glm::ivec3 got, glm::vec3 want, int tolerance = 2) {
+    const glm::ivec3 w{glm::round(want * 255.0f)};
+    EXPECT_TRUE(std::abs(got.r - w.r) <= tolerance && std::abs(got.g - w.g) <= tolerance &&
+                std::abs(got.b - w.b) <= tolerance)
+        << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << w.r << ", " << w.g
+        << ", " << w.b << ")";
+  }
+  // Bounding box of the near-white pixels inside `r` (x0, y0, x1, y1), or x0 = -1 if none.
+  glm::ivec4 white_box(const Rect& rc) const {
+    glm::ivec4 box{-1, -1, -1, -1};
+    for (int y = static_cast<int>(rc.y); y < static_cast<int>(rc.y + rc.h); ++y)
+      for (int x = static_cast<int>(rc.x); x < static_cast<int>(rc.x + rc.w); ++x) {
+        const glm::ivec3 p = pixel(x, y);
+        if (p.r < 200 || p.g < 200) continue;
+        if (box.x < 0) box = {x, y, x, y};
+        box = {std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y)};
+      }
+    return box;
+  }
+
+  // A camera on +z looking at the origin, and a square facing it that fills the view.
+  static SceneView facing_camera() {
+    SceneView v;
+    v.camera.view = glm::lookAt(glm::vec3{0, 0, 3}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
+    v.light = {.direction = {0, 0, -1}, .colour = glm::vec3{0.6f}, .ambient = glm::vec3{0.2f}};
+    return v;
+  }
+  static glm::mat4 square_at(float z, float size) {
+    return glm::scale(glm::translate(glm::mat4{1.0f}, {0, 0, z}), {size, size, 1});
+  }
+
+  static std::unique_ptr<Window> window_;
+  static std::unique_ptr<Renderer> renderer_;
+  static std::string why_not_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+std::unique_ptr<Window> RenderGl::window_;
+std::unique_ptr<Renderer> RenderGl::renderer_;
+std::string RenderGl::why_not_;
+
+TEST_F(RenderGl, RedBoxAndWhiteText) {
+  SceneView scene;
+  scene.camera.view = glm::lookAt(glm::vec3{0, 1, 4}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
+  scene.light = {
+      .direction = {-0.3f, -1, -0.5f}, .colour = glm::vec3{0.8f}, .ambient = glm::vec3{0.3f}};
+  scene.items.push_back({r().upload_mesh(box()), glm::mat4{1.0f}, {1, 0, 0, 1}});
+  const Rect label{8, 8, 80, 40};
+  UiList ui{UiText{"42", label, 28, {1, 1, 1, 1}, HAlign::centre}};
+  frame(&scene, &ui);
+
+  const glm::ivec3 centre = pixel(kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.r, 120);
+  EXPECT_LT(centre.g, 30);
+  EXPECT_LT(centre.b, 30);
+  expect_colour(pixel(kWidth - 1, kHeight - 1), kClear);
+  const glm::ivec4 text = white_box(label);
+  ASSERT_GE(text.x, 0) << "no near-white pixels in the label";
+  EXPECT_GT(text.z - text.x, 20);  // two digits at 28 px
+  EXPECT_GT(text.w - text.y, 14);
+  EXPECT_EQ(r().frame_stats().draw_calls, 2);  // the box, then one batch of overlay
+}
+
+TEST_F(RenderGl, ShadingFollowsTheLight) {
+  // Grey 0.5 lit by ambient 0.2 plus 0.6 times the cosine between the face and the light.
+  const struct {
+    const char* name;
+    glm::vec3 light_direction;
+    bool unlit;
+    float want;
+  } cases[] = {
+      {"head-on", {0, 0, -1}, false, 0.5f * (0.2f + 0.6f)},
+      {"at 60 degrees", {0, -std::sqrt(3.0f), -1}, false, 0.5f * (0.2f + 0.3f)},
+      {"from behind", {0, 0, 1}, false, 0.5f * 0.2f},
+      {"unlit ignores it", {0, 0, 1}, true, 0.5f},
+  };
+  const MeshId square = r().upload_mesh(quad());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneView v = facing_camera();
+    v.light.direction = c.light_direction;
+    v.items.push_back({square, square_at(0, 10), {0.5f, 0.5f, 0.5f, 1}, 0, c.unlit});
+    frame(&v, nullptr);
+    expect_colour(pixel(kWidth / 2, kHeight / 2), glm::vec3{c.want});
+  }
+  r().free_mesh(square);
+}
+
+TEST_F(RenderGl, FogFadesWithDistance) {
+  const struct {
+    float distance;
+    glm::vec3 want;
+  } cases[] = {{5, {1, 0, 0}}, {15, {0.5f, 0.5f, 0}}, {30, {0, 1, 0}}};
+  const MeshId square = r().upload_mesh(quad());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    SceneView v = facing_camera();
+    v.fog = {.enabled = true, .colour = {0, 1, 0}, .start = 10, .end = 20};
+    v.items.push_back({square, square_at(3 - c.distance, 3 * c.distance), {1, 0, 0, 1}, 0, true});
+    frame(&v, nullptr);
+    expect_colour(pixel(kWidth / 2, kHeight / 2), c.want);
+  }
+  r().free_mesh(square);
+}
+
+TEST_F(RenderGl, SeeThroughItemsBlendAfterTheOpaqueFarToNear) {
+  // Listed in the worst order: near before far, see-through before opaque.
+  const struct {
+    const char* name;
+    std::vector<std::pair<float, glm::vec4>> squares;  // z, colour
+    glm::vec3 want;
+  } cases[] = {
+      {"half green over red", {{0.5f, {0, 1, 0, 0.5f}}, {0, {1, 0, 0, 1}}}, {0.5f, 0.5f, 0}},
+      {"near green, far red, clear behind",
+       {{0.5f, {0, 1, 0, 0.5f}}, {0, {1, 0, 0, 0.5f}}},
+       {0.25f, 0.5f, 0.25f}},
+      {"opaque in front hides the see-through",
+       {{0, {0, 1, 0, 0.5f}}, {0.5f, {1, 1, 1, 1}}},
+       {1, 1, 1}},
+  };
+  const MeshId square = r().upload_mesh(quad());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneView v = facing_camera();
+    for (const auto& [z, colour] : c.squares)
+      v.items.push_back({square, square_at(z, 10), colour, 0, true});
+    frame(&v, nullptr);
+    expect_colour(pixel(kWidth / 2, kHeight / 2), c.want);
+  }
+  r().free_mesh(square);
+}
+
+TEST_F(RenderGl, MirroredModelsAreNotTurnedInsideOut) {
+  const MeshId cube = r().upload_mesh(box());
+  glm::ivec3 seen[2];
+  for (int mirrored = 0; mirrored < 2; ++mirrored) {
+    SceneView v = facing_camera();
+    v.items.push_back({cube,
+                       glm::scale(glm::mat4{1.0f}, {mirrored ? -1.0f : 1.0f, 1, 1}),
+                       {0.5f, 0.5f, 0.5f, 1}});
+    frame(&v, nullptr);
+    seen[mirrored] = pixel(kWidth / 2, kHeight / 2);
+  }
+  expect_colour(seen[0], glm::vec3{0.4f});  // the lit front face
+  EXPECT_EQ(seen[1], seen[0]);
+  r().free_mesh(cube);
+}
+
+TEST_F(RenderGl, MeshesUpdateAndFree) {
+  const MeshId id = r().upload_mesh(quad());
+  SceneView v = facing_camera();
+  v.items.push_back({id, square_at(0, 10), {1, 1, 0, 1}, 0, true});
+  frame(&v, nullptr);
+  expect_colour(pixel(kWidth / 2, kHeight / 2), {1, 1, 0});
+
+  // Replace it by a square off to the right: the centre shows the clear colour again.
+  MeshData moved = quad();
+  for (auto& p : moved.positions) p.x += 0.6f;  // times the model's 10: from x = 1 to 11
+  r().update_mesh(id, moved);
+  frame(&v, nullptr);
+  expect_colour(pixel(kWidth / 2, kHeight / 2), kClear);
+  expect_colour(pixel(kWidth - 2, kHeight / 2), {1, 1, 0});
+
+  r().free_mesh(id);
+  frame(&v, nullptr);
+  EXPECT_EQ(r().frame_stats().skipped_items, 1);
+  EXPECT_EQ(r().frame_stats().draw_calls, 0);
+  expect_colour(pixel(kWidth - 2, kHeight / 2), kClear);
+  EXPECT_THROW(r().update_mesh(id, quad()), std::invalid_argument);
+  EXPECT_NE(r().upload_mesh(quad()), id);  // a freed id never comes back
+}
+
+TEST_F(RenderGl, MalformedMeshesAreRefused) {
+  MeshData past_end = quad();
+  past_end.indices.back() = 99;
+  MeshData short_normals = quad();
+  short_normals.normals.pop_back();
+  MeshData odd_indices = quad();
+  odd_indices.indices.pop_back();
+  for (const MeshData* m : {&past_end, &short_normals, &odd_indices})
+    EXPECT_THROW(r().upload_mesh(*m), std::invalid_argument);
+}
+
+TEST_F(RenderGl, MissingNormalsAreComputed) {
+  MeshData m = quad();
+  m.normals.clear();
+  SceneView v = facing_camera();
+  v.items.push_back({r().upload_mesh(m), square_at(0, 10), {0.5f, 0.5f, 0.5f, 1}});
+  frame(&v, nullptr);
+  expect_colour(pixel(kWidth / 2, kHeight / 2), glm::vec3{0.4f});  // lit as facing +z
+}
+
+TEST_F(RenderGl, OverlayShapes) {
+  const struct {
+    const char* name;
+    UiList ui;
+    int x, y;
+    glm::vec3 want;
+  } cases[] = {
+      {"filled rect", {UiRect{{10, 10, 50, 50}, {1, 0.5f, 0, 1}}}, 30, 30, {1, 0.5f, 0}},
+      {"half see-through rect",
+       {UiRect{{10, 10, 50, 50}, {1, 0, 0, 0.5f}}},
+       30,
+       30,
+       {0.5f, 0, 0.5f}},
+      {"outline edge", {UiOutline{{10, 10, 50, 50}, {0, 1, 0, 1}, 3}}, 11, 30, {0, 1, 0}},
+      {"outline inside", {UiOutline{{10, 10, 50, 50}, {0, 1, 0, 1}, 3}}, 30, 30, kClear},
+      {"later items on top",
+       {UiRect{{0, 0, 100, 100}, {1, 0, 0, 1}}, UiRect{{20, 20, 20, 20}, {1, 1, 1, 1}}},
+       25,
+       25,
+       {1, 1, 1}},
+      {"clipped away",
+       {UiClip{Rect{100, 100, 10, 10}}, UiRect{{10, 10, 50, 50}, {1, 1, 1, 1}}},
+       30,
+       30,
+       kClear},
+      {"clip lifted",
+       {UiClip{Rect{100, 100, 10, 10}}, UiClip{}, UiRect{{10, 10, 50, 50}, {1, 1, 1, 1}}},
+       30,
+       30,
+       {1, 1, 1}},
+      {"clip keeps its inside",
+       {UiClip{Rect{20, 20, 20, 20}}, UiRect{{10, 10, 50, 50}, {1, 1, 1, 1}}},
+       30,
+       30,
+       {1, 1, 1}},
+      {"y runs down",
+       {UiRect{{0, kHeight - 10.0f, 10, 10}, {1, 1, 0, 1}}},
+       5,
+       kHeight - 5,
+       {1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame(nullptr, &c.ui);
+    expect_colour(pixel(c.x, c.y), c.want);
+  }
+}
+
+TEST_F(RenderGl, TextSitsWhereItIsAligned) {
+  const Rect box{20, 20, 280, 140};
+  const struct {
+    HAlign h;
+    VAlign v;
+    int left, right, top, bottom;  // which edges of the box the ink must be near (1) or not
+  } cases[] = {
+      {HAlign::left, VAlign::top, 1, 0, 1, 0},
+      {HAlign::right, VAlign::bottom, 0, 1, 0, 1},
+      {HAlign::centre, VAlign::middle, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.h) * 3 + static_cast<int>(c.v));
+    const UiList ui{UiText{"42", box, 32, {1, 1, 1, 1}, c.h, c.v}};
+    frame(nullptr, &ui);
+    const glm::ivec4 ink = white_box(box);
+    ASSERT_GE(ink.x, 0);
+    const int near = 10;  // glyph bearings and line spacing leave a few pixels
+    EXPECT_EQ(ink.x - 20 < near, c.left == 1) << ink.x;
+    EXPECT_EQ(299 - ink.z < near, c.right == 1) << ink.z;
+    EXPECT_EQ(ink.y - 20 < near, c.top == 1) << ink.y;
+    EXPECT_EQ(159 - ink.w < near, c.bottom == 1) << ink.w;
+    if (c.h == HAlign::centre) {
+      EXPECT_NEAR((ink.x + ink.z) / 2.0, 160.0, 3.0);
+    }
+    if (c.v == VAlign::middle) {
+      EXPECT_NEAR((ink.y + ink.w) / 2.0, 90.0, 4.0);
+    }
+  }
+}
+
+TEST_F(RenderGl, LongTextWrapsInsideItsBox) {
+  const std::string text = "Drive through every gate before the clock runs out";
+  const glm::ivec2 one_line = r().measure_text(text, 16);
+  const glm::ivec2 wrapped = r().measure_text(text, 16, false, 120);
+  EXPECT_GT(one_line.x, 120);
+  EXPECT_LE(wrapped.x, 120);
+  EXPECT_GE(wrapped.y, 3 * one_line.y);
+  EXPECT_GT(r().measure_text("Bold", 16, true).x, r().measure_text("Bold", 16).x);
+  EXPECT_EQ(r().measure_text("", 16), glm::ivec2(0));
+
+  const Rect box{10, 10, 120, 160};
+  const UiList ui{UiText{text, box, 16, {1, 1, 1, 1}, HAlign::left, VAlign::top, false, true}};
+  frame(nullptr, &ui);
+  const glm::ivec4 ink = white_box({0, 0, kWidth, kHeight});
+  ASSERT_GE(ink.x, 0);
+  EXPECT_GE(ink.x, 10);
+  EXPECT_LE(ink.z, 130);
+  EXPECT_GE(ink.w - ink.y, 2 * one_line.y);
+}
+
+TEST_F(RenderGl, SteadyFramesRenderNoText) {
+  UiList ui{
+      UiText{"Level 7", {0, 0, 200, 40}, 20},
+      UiText{"00:42", {0, 40, 200, 40}, 30, {1, 1, 0, 1}, HAlign::centre, VAlign::middle, true},
+      UiText{"Coins 10", {0, 80, 200, 40}, 20}};
+  frame(nullptr, &ui);
+  const TextCacheStats before = r().text_stats();
+  frame(nullptr, &ui);
+  // Only the colour changes: the same white texture is tinted.
+  std::get<UiText>(ui[1]).colour = {1, 0, 0, 1};
+  frame(nullptr, &ui);
+  const TextCacheStats after = r().text_stats();
+  EXPECT_EQ(after.renders, before.renders);
+  EXPECT_EQ(after.hits, before.hits + 6);
+  // A new string is rendered once, then reused.
+  std::get<UiText>(ui[1]).text = "00:41";
+  frame(nullptr, &ui);
+  frame(nullptr, &ui);
+  EXPECT_EQ(r().text_stats().renders, after.renders + 1);
+}
+
+TEST_F(RenderGl, TextCacheStaysWithinItsBound) {
+  // One entry only: every label in a frame evicts the one before, and all must still show.
+  Renderer tiny(*window_, {.text_cache_entries = 1});
+  const UiList ui{UiText{"A", {0, 0, 100, 60}, 40}, UiText{"B", {100, 0, 100, 60}, 40},
+                  UiText{"C", {200, 0, 100, 60}, 40}};
+  for (int f = 0; f < 3; ++f) frame(nullptr, &ui, &tiny);
+  EXPECT_EQ(tiny.text_stats().entries, 1u);
+  EXPECT_EQ(tiny.text_stats().renders, 9u);
+  EXPECT_EQ(tiny.text_stats().evictions, 8u);
+  for (float x : {0.0f, 100.0f, 200.0f}) EXPECT_GE(white_box({x, 0, 100, 60}).x, 0) << x;
+}
+
+TEST_F(RenderGl, TexturesKeepTheirOrientation) {
+  // A 2x2 image, top row red and green, bottom row blue and white, through a PNG file.
+  const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  const std::string path = testing::TempDir() + "r20_quadrants.png";
+  write_png(path, 2, 2, px, false);
+  const TextureId tex = r().load_texture_png(path, {.smooth = false});
+  std::filesystem::remove(path);
+  EXPECT_EQ(r().texture_size(tex), glm::ivec2(2, 2));
+
+  const UiList ui{UiRect{{0, 0, kWidth, kHeight}, {1, 1, 1, 1}, tex}};
+  frame(nullptr, &ui);
+  expect_colour(pixel(10, 10), {1, 0, 0});
+  expect_colour(pixel(kWidth - 10, 10), {0, 1, 0});
+  expect_colour(pixel(10, kHeight - 10), {0, 0, 1});
+  expect_colour(pixel(kWidth - 10, kHeight - 10), {1, 1, 1});
+
+  // In the scene too: v = 0 is the image's top, on the quad's top edge; colour multiplies.
+  SceneView v = facing_camera();
+  v.items.push_back({r().upload_mesh(quad()), square_at(0, 2.5f), {1, 1, 1, 1}, tex, true});
+  frame(&v, nullptr);
+  expect_colour(pixel(kWidth / 2 - 20, kHeight / 2 - 20), {1, 0, 0});
+  expect_colour(pixel(kWidth / 2 + 20, kHeight / 2 + 20), {1, 1, 1});
+
+  r().free_texture(tex);
+  EXPECT_EQ(r().texture_size(tex), glm::ivec2(0));
+  frame(&v, nullptr);  // a freed texture draws as plain colour
+  expect_colour(pixel(kWidth / 2 - 20, kHeight / 2 - 20), {1, 1, 1});
+  EXPECT_THROW(r().load_texture_png(path), std::runtime_error);
+}
+
+TEST_F(RenderGl, ScreenshotMatchesTheFrame) {
+  const UiList ui{UiRect{{0, 0, kWidth, 20}, {1, 0, 0, 1}},
+                  UiText{"shot", {0, 40, kWidth, 60}, 30}};
+  const std::string path = testing::TempDir() + "r20_shot.png";
+  r().begin_frame(kWidth, kHeight, kClear);
+  r().draw_ui(ui);
+  int w = 0, h = 0;
+  r().read_pixels(pixels_, w, h);
+  r().read_pixels_png(path);
+  r().end_frame();
+  const Image shot = load_png(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(shot.width, kWidth);
+  EXPECT_EQ(shot.height, kHeight);
+  EXPECT_EQ(shot.rgba, pixels_);
+  expect_colour(pixel(5, 5), {1, 0, 0});  // the top band is at the top of the picture
+}
+
+// A fresh process, so the video subsystem starts from nothing with a driver that cannot exist.
+TEST(RenderGlWindow, NoVideoDeviceIsAClearError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
+        try {
+          Window w;
+        } catch (const std::runtime_error& e) {
+          std::fprintf(stderr, "%s\n", e.what());
+          std::_Exit(3);
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3), "window: cannot start video");
+}
+
+}  // namespace

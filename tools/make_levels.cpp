@@ -1,0 +1,529 @@
+// Builds the twenty level groups of the gameplay scene from compact course descriptions:
+//   make_levels [ASSETS_DIR]     (default: the source tree's assets/)
+// writes assets/levels/level01.json .. level20.json and assets/levels/start_markers.json, and
+// prints each course's length against its time limit. The output is committed; run it again
+// after changing a course here.
+//
+// A course is a road given as pieces along a centre line (straights, curves, hills, tabletop
+// jumps), 10 m wide so the bus fits. Every course starts at the origin heading +z, so one intro
+// camera frames every start; only one level group is active at a time, so the courses may
+// overlap. The generator places, along the road:
+//   - one BoxCollider per road segment (static, the road surface; the scene's ground lies under it),
+//   - exactly the level's number of checkpoint gates (prefab), each with a roadside lamp that the
+//     gate lights when it is passed (its next1),
+//   - the finish line (prefab) at the end, wired to the HUD's panels,
+//   - scenery: trees, houses, barriers on the outside of curves,
+//   - empty "Slot_*" markers where later mechanics go (bus stops, crossings, hazards, ramps),
+//   - the DrivingLine the autopilot follows through every gate to the finish.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kRoadWidth = 10.0f;
+constexpr float kRoadThickness = 0.4f;
+constexpr float kRoadTop = 0.02f;    // just above the scene's ground (top at 0)
+// Gates, the finish, stars and zones stand 1 m above the road (their prefabs reach down), so a
+// vehicle put on one by the console settles instead of starting inside the road.
+constexpr float kPropLift = 1.0f;
+constexpr float kSegment = 8.0f;     // metres of road per collider on straights
+constexpr float kArcStep = 6.0f;     // metres of road per collider on curves
+constexpr float kMetresPerLimitSecond = 7.8f;  // 65 % of the limit at 12 m/s
+constexpr float kMaxSpeed = 22.0f;   // m/s
+constexpr float kLateral = 3.5f;     // m/s^2 the driving line allows in curves
+constexpr float kJumpSpeed = 15.0f;
+
+// ---- course descriptions --------------------------------------------------------------------
+
+enum class Kind { Straight, Curve, Jump };
+struct Piece {
+  Kind kind;
+  float a;  // straight: weight of the straight length; curve: angle in degrees (+ toward +x)
+  float b;  // straight/curve: rise in metres over the piece; jump: height of the tabletop
+  float radius = 0.0f;
+};
+Piece S(float weight, float rise = 0.0f) { return {Kind::Straight, weight, rise}; }
+Piece C(float angle, float radius, float rise = 0.0f) { return {Kind::Curve, angle, rise, radius}; }
+Piece J(float height = 1.0f) { return {Kind::Jump, 0.0f, height}; }
+
+struct Slot {
+  const char* kind;  // BusStop, Crossing, Hazard, Ramp, Traffic, Arrival...
+  float at;          // fraction of the course length
+  float side;        // metres from the centre line (+ toward the right of the driving direction)
+};
+
+struct Course {
+  int level;
+  int gates;
+  float limit;
+  float reserve;  // seconds of the limit kept for stops and waits that later mechanics add
+  const char* vehicles;
+  const char* theme;
+  std::vector<Piece> pieces;
+  std::vector<Slot> slots;
+};
+
+// The level plan: 1 tutorial; 2-4 bus routes with stops and traffic; 5 stunts; 6 the first
+// motorbike course; later levels mix. All three vehicles can drive every course.
+const std::vector<Course>& courses() {
+  static const std::vector<Course> c = {
+      {1, 3, 20, 0, "all", "tutorial: gates, a star and a slow-motion zone",
+       {S(1), C(30, 90), S(1)}, {}},
+      {2, 4, 50, 20, "all", "first bus route: pick-up stop, drop-off stop, crossing",
+       {S(1), C(60, 70), S(1.2f), C(-60, 70), S(1)},
+       {{"BusStop", 0.25f, 7.5f}, {"Crossing", 0.5f, 0}, {"BusStop", 0.78f, 7.5f}}},
+      {3, 4, 35, 3, "all", "hazards: water, fire, coins, braking traffic, a failure zone",
+       {S(1), C(-45, 80), S(1, 2), C(45, 80, -2), S(1)},
+       {{"Hazard", 0.3f, -9}, {"Hazard", 0.55f, 9}, {"Traffic", 0.7f, 0}, {"Hazard", 0.85f, -11}}},
+      {4, 3, 25, 8, "all", "pick-up with a door, a gate, a station mover",
+       {S(1), C(35, 90), S(1)},
+       {{"BusStop", 0.35f, 7.5f}, {"Crossing", 0.65f, 0}, {"Hazard", 0.8f, 12}}},
+      {5, 4, 30, 5, "all", "first stunts: hitters, a falling prop, a ramp",
+       {S(1), J(1.0f), S(1), C(40, 80), S(1)},
+       {{"Ramp", 0.22f, 0}, {"Hazard", 0.55f, 6}, {"Hazard", 0.75f, -6}}},
+      {6, 8, 100, 10, "all", "first motorbike course: hills, boxes, a track contact",
+       {S(1), C(50, 80, 2), S(1, 3), J(1.0f), S(1, -3), C(-70, 80, -2), S(1.5f), C(60, 90), S(1)},
+       {{"Hazard", 0.3f, 6}, {"Hazard", 0.6f, -6}, {"Ramp", 0.4f, 0}}},
+      {7, 4, 30, 3, "all", "town loop with a crossing",
+       {S(1), C(-40, 80), S(1), C(40, 80), S(1)}, {{"Crossing", 0.45f, 0}, {"Traffic", 0.7f, 0}}},
+      {8, 4, 35, 4, "all", "bus route with one stop",
+       {S(1), C(50, 80), S(1, 2), C(-30, 90, -2), S(1)}, {{"BusStop", 0.4f, 7.5f}, {"Hazard", 0.7f, 9}}},
+      {9, 5, 40, 3, "all", "hill road with a jump",
+       {S(1, 3), C(40, 90, 1), J(1.0f), S(1, -4), C(-40, 90), S(1)}, {{"Ramp", 0.45f, 0}, {"Hazard", 0.75f, 6}}},
+      {10, 4, 25, 2, "all", "short sprint",
+       {S(1), C(30, 100), S(1)}, {{"Traffic", 0.5f, 0}}},
+      {11, 6, 40, 4, "all", "winding valley",
+       {S(1), C(-50, 70), S(1), C(50, 70), S(1), C(-30, 90), S(1)}, {{"Hazard", 0.35f, 9}, {"Crossing", 0.6f, 0}}},
+      {12, 5, 70, 16, "all", "long bus route with two stops",
+       {S(1), C(60, 80), S(1, 2), C(-60, 80), S(1, -2), C(40, 90), S(1)},
+       {{"BusStop", 0.2f, 7.5f}, {"Crossing", 0.45f, 0}, {"BusStop", 0.7f, 7.5f}, {"Arrival", 0.96f, 7.5f}}},
+      {13, 4, 40, 4, "all", "stunt park with a jump",
+       {S(1), C(-40, 80), S(1), J(1.0f), S(1), C(40, 80), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.75f, -6}}},
+      {14, 4, 35, 4, "all", "river road with hazards",
+       {S(1), C(45, 80), S(1, 2), C(-45, 80, -2), S(1)}, {{"Hazard", 0.3f, -9}, {"Hazard", 0.6f, 9}, {"Traffic", 0.8f, 0}}},
+      {15, 5, 40, 4, "all", "traffic run",
+       {S(1), C(-35, 90), S(1), C(35, 90), S(1)}, {{"Traffic", 0.3f, 0}, {"Crossing", 0.55f, 0}, {"Traffic", 0.8f, 0}}},
+      {16, 7, 70, 6, "all", "motorbike hill course",
+       {S(1, 3), C(60, 80, 2), S(1, -2), J(1.0f), S(1, -3), C(-60, 80), S(1), C(40, 90), S(1)},
+       {{"Hazard", 0.25f, 6}, {"Ramp", 0.45f, 0}, {"Hazard", 0.7f, -6}}},
+      {17, 7, 45, 4, "all", "stunt run with a jump",
+       {S(1), C(35, 90), S(1), J(1.0f), S(1), C(-35, 90), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.8f, -6}}},
+      {18, 5, 50, 12, "all", "bus route ending at an arrival point",
+       {S(1), C(-50, 80), S(1, 2), C(50, 80, -2), S(1)},
+       {{"BusStop", 0.3f, 7.5f}, {"Crossing", 0.6f, 0}, {"Arrival", 0.96f, 7.5f}}},
+      {19, 3, 30, 3, "all", "short mixed course",
+       {S(1), C(40, 80), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
+      {20, 7, 150, 30, "all", "the grand tour: stops, traffic, hazards, a jump",
+       {S(1), C(60, 90), S(1, 3), C(-80, 90), S(1, -3), J(1.0f), S(1), C(70, 90), S(1.5f), C(-50, 90), S(1)},
+       {{"BusStop", 0.12f, 7.5f}, {"Crossing", 0.25f, 0}, {"Hazard", 0.35f, 9}, {"Ramp", 0.5f, 0},
+        {"BusStop", 0.62f, 7.5f}, {"Traffic", 0.75f, 0}, {"Hazard", 0.85f, -9}, {"Arrival", 0.97f, 7.5f}}},
+  };
+  return c;
+}
+
+// ---- the centre line ------------------------------------------------------------------------
+
+struct Sample {
+  float x, y, z;   // y is the road top
+  float heading;   // radians, 0 = +z, growing toward +x
+  float s;         // metres from the start
+  float curvature; // 1/radius, 0 on straights
+  bool jump;       // on a tabletop
+};
+
+constexpr float kJumpRamp = 8.0f, kJumpTop = 8.0f;
+constexpr float kJumpLength = kJumpRamp * 2 + kJumpTop + 8.0f;  // with 4 m run-in and run-out
+
+float fixed_length(const Course& c, float& weights) {
+  float fixed = 0.0f;
+  weights = 0.0f;
+  for (const Piece& p : c.pieces) {
+    if (p.kind == Kind::Curve) fixed += std::abs(p.a) * kPi / 180.0f * p.radius;
+    else if (p.kind == Kind::Jump) fixed += kJumpLength;
+    else weights += p.a;
+  }
+  return fixed;
+}
+
+float target_length(const Course& c) { return kMetresPerLimitSecond * (c.limit - c.reserve); }
+
+// Walks the pieces and returns samples every metre (enough for segments, gates and scenery).
+std::vector<Sample> centre_line(const Course& c, float& length) {
+  float weights = 0.0f;
+  const float fixed = fixed_length(c, weights);
+  const float straight_total = std::max(target_length(c) - fixed, 20.0f * weights);
+  std::vector<Sample> out;
+  Sample cur{0, kRoadTop, 0, 0, 0, 0, false};
+  out.push_back(cur);
+  auto advance = [&](float metres, float turn_per_metre, float rise, bool jump) {
+    const int n = std::max(1, static_cast<int>(std::round(metres)));
+    const float step = metres / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+      cur.heading += turn_per_metre * step * 0.5f;
+      cur.x += std::sin(cur.heading) * step;
+      cur.z += std::cos(cur.heading) * step;
+      cur.heading += turn_per_metre * step * 0.5f;
+      // Hills follow a smooth cosine profile so the grade changes gently.
+      const float t0 = static_cast<float>(i) / n, t1 = static_cast<float>(i + 1) / n;
+      cur.y += rise * 0.5f * (std::cos(kPi * t0) - std::cos(kPi * t1));
+      cur.s += step;
+      cur.curvature = std::abs(turn_per_metre);
+      cur.jump = jump;
+      out.push_back(cur);
+    }
+  };
+  for (const Piece& p : c.pieces) {
+    if (p.kind == Kind::Straight) advance(straight_total * p.a / weights, 0.0f, p.b, false);
+    else if (p.kind == Kind::Curve) {
+      const float len = std::abs(p.a) * kPi / 180.0f * p.radius;
+      advance(len, (p.a > 0 ? 1.0f : -1.0f) / p.radius, p.b, false);
+    } else advance(kJumpLength, 0.0f, 0.0f, true);
+  }
+  length = cur.s;
+  return out;
+}
+
+const Sample& at(const std::vector<Sample>& line, float s) {
+  std::size_t i = static_cast<std::size_t>(std::max(0.0f, std::round(s)));
+  return line[std::min(i, line.size() - 1)];
+}
+
+// ---- JSON helpers -----------------------------------------------------------------------------
+
+float r2(float v) { return std::round(v * 100.0f) / 100.0f; }
+Json vec(float x, float y, float z) { return Json::array({r2(x), r2(y), r2(z)}); }
+float deg(float rad) { return rad * 180.0f / kPi; }
+
+Json renderer(const char* mesh, const char* material) {
+  return {{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", material}};
+}
+Json box_collider(bool trigger = false) {
+  Json j = {{"type", "BoxCollider"}};
+  if (trigger) j["isTrigger"] = true;
+  return j;
+}
+Json object(const std::string& id, const std::string& name, Json position, Json rotation, Json scale) {
+  Json o;
+  if (!id.empty()) o["id"] = id;
+  o["name"] = name;
+  o["position"] = std::move(position);
+  if (!rotation.is_null()) o["rotation"] = std::move(rotation);
+  if (!scale.is_null()) o["scale"] = std::move(scale);
+  return o;
+}
+
+// The centre of a box of thickness `t` whose top face has its middle at (x, y, z), for a box
+// turned by `yaw` and pitched nose-up by `pitch` (radians): half the thickness down its own up.
+Json under_top(float x, float y, float z, float yaw, float pitch, float t) {
+  const float ux = -std::sin(pitch) * std::sin(yaw), uy = std::cos(pitch), uz = -std::sin(pitch) * std::cos(yaw);
+  return vec(x - ux * t / 2, y - uy * t / 2, z - uz * t / 2);
+}
+
+// A point beside the centre line: `side` metres to the right of the driving direction.
+void beside(const Sample& p, float side, float& x, float& z) {
+  x = p.x + std::cos(p.heading) * side;
+  z = p.z - std::sin(p.heading) * side;
+}
+
+// ---- level pieces ---------------------------------------------------------------------------
+
+struct Builder {
+  const Course& course;
+  std::vector<Sample> line;
+  float length = 0.0f;
+  std::string pfx;  // id prefix, "l07_"
+  Json children = Json::array();
+  int serial = 0;
+
+  std::string id(const std::string& what) { return pfx + what; }
+
+  // Road segments: straights every kSegment metres, curves every kArcStep, each a box whose top
+  // face follows the centre line; a little overlap closes the joints in curves.
+  void road() {
+    Json road = object(id("road"), "Road", vec(0, 0, 0), nullptr, nullptr);
+    road["children"] = Json::array();
+    float s = 0.0f;
+    while (s < length - 0.5f) {
+      const Sample& here = at(line, s);
+      const float step = here.curvature > 0 ? kArcStep : kSegment;
+      const float e = std::min(length, s + step);
+      const Sample& a = at(line, s);
+      const Sample& b = at(line, e);
+      const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+      const float flat = std::sqrt(dx * dx + dz * dz);
+      const float len = std::sqrt(flat * flat + dy * dy);
+      const float yaw = std::atan2(dx, dz), pitch = std::atan2(dy, flat);
+      const float overlap = a.curvature > 0 ? kRoadWidth * 0.5f * kArcStep * a.curvature + 0.2f : 0.05f;
+      Json seg = object("", "RoadSegment", under_top((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, yaw, pitch, kRoadThickness),
+                        vec(-deg(pitch), deg(yaw), 0), vec(kRoadWidth, kRoadThickness, len + overlap));
+      seg["components"] = Json::array({renderer("box", "road_asphalt"), box_collider()});
+      road["children"].push_back(seg);
+      s = e;
+    }
+    jumps(road["children"]);
+    children.push_back(road);
+  }
+
+  // Tabletop jumps: an 8 m ramp up, an 8 m top, an 8 m ramp down, laid on the road.
+  void jumps(Json& into) {
+    float s = 0.0f;
+    int n = 0;
+    while (s < length) {
+      const Sample& p = at(line, s);
+      if (!p.jump) { s += 1.0f; continue; }
+      float start = s + 4.0f;
+      float h = 1.0f;
+      for (const Piece& pc : course.pieces)
+        if (pc.kind == Kind::Jump) h = pc.b;
+      const float angle = std::atan2(h, kJumpRamp);
+      const float ramp_len = std::sqrt(kJumpRamp * kJumpRamp + h * h);
+      const Sample& base = at(line, start);
+      auto piece = [&](float from, float run, float pitch, float top_mid_height, const char* name, float slen) {
+        const Sample& m = at(line, from + run / 2);
+        const float t = 0.3f;
+        Json o = object(id("jump" + std::to_string(n) + name), std::string("Jump") + name,
+                        under_top(m.x, base.y + top_mid_height, m.z, m.heading, pitch, t),
+                        vec(-deg(pitch), deg(m.heading), 0), vec(kRoadWidth - 2.0f, t, slen + 0.1f));
+        o["components"] = Json::array({renderer("box", "ramp_surface"), box_collider()});
+        into.push_back(o);
+      };
+      piece(start, kJumpRamp, angle, h / 2, "Up", ramp_len);
+      piece(start + kJumpRamp, kJumpTop, 0.0f, h, "Top", kJumpTop);
+      piece(start + kJumpRamp + kJumpTop, kJumpRamp, -angle, h / 2, "Down", ramp_len);
+      ++n;
+      s = start + kJumpLength;
+    }
+  }
+
+  bool on_jump(float s) const {
+    for (float d = -14.0f; d <= 14.0f; d += 1.0f)
+      if (at(line, s + d).jump) return true;
+    return false;
+  }
+
+  std::vector<float> gate_positions() const {
+    std::vector<float> out;
+    const int n = course.gates;
+    const float first = 30.0f, last = length - 25.0f;
+    for (int k = 0; k < n; ++k) {
+      float s = n == 1 ? (first + last) / 2 : first + (last - first) * static_cast<float>(k) / (n - 1);
+      while (on_jump(s) && s < last) s += 2.0f;
+      out.push_back(s);
+    }
+    return out;
+  }
+
+  void gates() {
+    const auto pos = gate_positions();
+    for (std::size_t k = 0; k < pos.size(); ++k) {
+      const Sample& p = at(line, pos[k]);
+      const std::string n = std::to_string(k + 1);
+      // The roadside lamp the gate lights when it is passed.
+      float lx, lz;
+      beside(p, kRoadWidth / 2 + 4.0f, lx, lz);
+      Json lamp = object(id("passed" + n), "GatePassedLamp" + n, vec(lx, p.y + 3.0f, lz), nullptr, vec(1, 1, 1));
+      lamp["active"] = false;
+      lamp["components"] = Json::array({renderer("sphere", "lamp_green")});
+      children.push_back(lamp);
+      Json gate = {{"prefab", "prefabs/level/gate.json"},
+                   {"id", id("gate" + n)},
+                   {"name", "Gate" + n},
+                   {"position", vec(p.x, p.y + kPropLift, p.z)},
+                   {"rotation", vec(0, deg(p.heading), 0)},
+                   {"set", {{"#gate:Check_Points", {{"next1", "#" + id("passed" + n)}}}}}};
+      children.push_back(gate);
+    }
+  }
+
+  void finish() {
+    const Sample& p = at(line, length - 8.0f);
+    Json f = {{"prefab", "prefabs/level/finish.json"},
+              {"id", id("finish")},
+              {"name", "FinishLine"},
+              {"position", vec(p.x, p.y + kPropLift, p.z)},
+              {"rotation", vec(0, deg(p.heading), 0)},
+              {"set",
+               {{"#finish:LevelComplete",
+                 {{"complete", "#hud_complete"},
+                  {"bike", "#vehicles"},
+                  {"DRV_CAMERA", "#drive_cam"},
+                  {"CheckMissedText", "#hud_missed"},
+                  {"LevelFailedPenal", "#hud_checkpoint_fail"}}}}}};
+    children.push_back(f);
+  }
+
+  // Level 1 teaches: a star between gates 1 and 2, a slow-motion zone between gates 2 and 3.
+  void tutorial() {
+    if (course.level != 1) return;
+    const auto g = gate_positions();
+    const Sample& s1 = at(line, (g[0] + g[1]) / 2);
+    children.push_back({{"prefab", "prefabs/level/star.json"}, {"id", id("star1")}, {"name", "Star"},
+                        {"position", vec(s1.x, s1.y + kPropLift, s1.z)}, {"rotation", vec(0, deg(s1.heading), 0)}});
+    const Sample& s2 = at(line, (g[1] + g[2]) / 2);
+    children.push_back({{"prefab", "prefabs/level/slowmo_zone.json"}, {"id", id("slowmo1")},
+                        {"name", "SlowMotionZone"}, {"position", vec(s2.x, s2.y + kPropLift, s2.z)},
+                        {"rotation", vec(0, deg(s2.heading), 0)}});
+  }
+
+  // Places named after what the next mechanics need, aligned with the road.
+  void slots() {
+    int n = 0;
+    for (const Slot& sl : course.slots) {
+      const Sample& p = at(line, sl.at * length);
+      float x, z;
+      beside(p, sl.side, x, z);
+      Json o = object(id("slot" + std::to_string(++n)), std::string("Slot_") + sl.kind, vec(x, p.y, z),
+                      vec(0, deg(p.heading), 0), nullptr);
+      children.push_back(o);
+    }
+  }
+
+  // Deterministic scatter: trees and houses well off the road, barriers outside curves.
+  unsigned rng = 1;
+  float rand01() {
+    rng = rng * 1664525u + 1013904223u;
+    return static_cast<float>((rng >> 8) & 0xFFFF) / 65535.0f;
+  }
+
+  float clearance(float x, float z) const {
+    float best = 1e9f;
+    for (std::size_t i = 0; i < line.size(); i += 2) {
+      const float dx = line[i].x - x, dz = line[i].z - z;
+      best = std::min(best, dx * dx + dz * dz);
+    }
+    return std::sqrt(best);
+  }
+
+  void scenery() {
+    rng = 7919u * static_cast<unsigned>(course.level);
+    Json group = object(id("scenery"), "Scenery", vec(0, 0, 0), nullptr, nullptr);
+    group["children"] = Json::array();
+    const float spacing = std::max(14.0f, length / 40.0f);
+    int trees = 0, houses = 0;
+    for (float s = 10.0f; s < length; s += spacing) {
+      const Sample& p = at(line, s);
+      for (float side : {-1.0f, 1.0f}) {
+        const float off = side * (kRoadWidth / 2 + 9.0f + rand01() * 25.0f);
+        float x, z;
+        beside(p, off, x, z);
+        if (clearance(x, z) < kRoadWidth / 2 + 7.0f) continue;
+        if (rand01() < 0.8f) {
+          const float h = 4.0f + rand01() * 4.0f;
+          Json tree = object("", "Tree", vec(x, 0, z), vec(0, rand01() * 360.0f, 0), nullptr);
+          Json trunk = object("", "Trunk", vec(0, h * 0.3f, 0), nullptr, vec(0.6f, h * 0.6f, 0.6f));
+          trunk["components"] = Json::array({renderer("cylinder", "tree_trunk")});
+          Json crown = object("", "Crown", vec(0, h * 0.75f, 0), nullptr, vec(h * 0.6f, h * 0.6f, h * 0.6f));
+          crown["components"] = Json::array({renderer("sphere", rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark")});
+          tree["children"] = Json::array({trunk, crown});
+          group["children"].push_back(tree);
+          ++trees;
+        } else if (clearance(x, z) > kRoadWidth / 2 + 14.0f) {
+          const float w = 6.0f + rand01() * 4.0f, d = 6.0f + rand01() * 4.0f, h = 3.5f + rand01() * 3.0f;
+          Json house = object("", "House", vec(x, h / 2, z), vec(0, deg(p.heading), 0), vec(w, h, d));
+          house["components"] = Json::array({renderer("box", rand01() < 0.5f ? "house_wall" : "house_wall_blue"), box_collider()});
+          Json roof = object("", "Roof", vec(0, 0.5f + 0.25f, 0), vec(0, 90, 0), vec(1.0f, 0.5f, 1.05f));
+          roof["components"] = Json::array({renderer("wedge", "house_roof")});
+          house["children"] = Json::array({roof});
+          group["children"].push_back(house);
+          ++houses;
+        }
+      }
+    }
+    // Barriers on the outside of curves, 3 m past the road's edge.
+    int barriers = 0;
+    for (float s = 0.0f; s < length; s += 9.0f) {
+      const Sample& p = at(line, s);
+      if (p.curvature <= 0.0f) continue;
+      const Sample& q = at(line, s + 1.0f);
+      const float outside = (q.heading - p.heading) > 0 ? -1.0f : 1.0f;
+      float x, z;
+      beside(p, outside * (kRoadWidth / 2 + 3.0f), x, z);
+      Json b = object("", "Barrier", vec(x, p.y + 0.5f, z), vec(0, deg(p.heading), 0), vec(0.5f, 1.0f, 4.0f));
+      b["components"] = Json::array({renderer("box", (barriers % 2) ? "barrier_red" : "barrier_white"), box_collider()});
+      group["children"].push_back(b);
+      ++barriers;
+    }
+    children.push_back(group);
+    std::printf("    scenery: %d trees, %d houses, %d barriers\n", trees, houses, barriers);
+  }
+
+  // The autopilot's line: a point every 6 m, 0.5 m above the road, up to the finish line (the
+  // autopilot runs on through it), with a speed limit in km/h from the sharpest curve in the next
+  // 30 m, and slower over jumps.
+  Json driving_line() {
+    Json pts = Json::array(), speeds = Json::array();
+    const float end = length - 8.0f;
+    for (float s = 0.0f; s <= end + 0.01f; s += 6.0f) {
+      const Sample& p = at(line, s);
+      float k = 0.0f;
+      bool jump = false;
+      for (float d = 0.0f; d <= 30.0f; d += 2.0f) {
+        k = std::max(k, at(line, s + d).curvature);
+        jump = jump || at(line, s + d).jump;
+      }
+      float v = k > 0 ? std::min(kMaxSpeed, std::sqrt(kLateral / k)) : kMaxSpeed;
+      if (jump) v = std::min(v, kJumpSpeed);
+      pts.push_back(vec(p.x, p.y + 0.5f, p.z));
+      speeds.push_back(std::round(v * 3.6f));
+    }
+    return {{"type", "DrivingLine"}, {"points", pts}, {"speeds", speeds}, {"finish", "#" + id("finish")}};
+  }
+};
+
+std::string two(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", n);
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path assets = argc > 1 ? argv[1] : std::filesystem::path(R20_SOURCE_DIR) / "assets";
+  const auto dir = assets / "levels";
+  std::filesystem::create_directories(dir);
+  Json markers = Json::array();
+  for (const Course& c : courses()) {
+    Builder b{c, {}, 0.0f, "l" + two(c.level) + "_"};
+    b.line = centre_line(c, b.length);
+    std::printf("level %2d: %4.0f m, %d gates, limit %3.0f s (%.0f s kept for stops): %.1f s at 12 m/s, %.1f s at 20 m/s\n",
+                c.level, b.length, c.gates, c.limit, c.reserve, b.length / 12.0f, b.length / 20.0f);
+    b.road();
+    b.gates();
+    b.finish();
+    b.tutorial();
+    b.slots();
+    b.scenery();
+    Json group;
+    group["id"] = "L" + std::to_string(c.level);
+    group["name"] = "L" + std::to_string(c.level);
+    group["active"] = false;
+    group["components"] = Json::array({b.driving_line()});
+    group["children"] = b.children;
+    Json doc;
+    char note[256];
+    std::snprintf(note, sizeof note, "Level %d: %s. vehicles: %s. %.0f m, %d gates, %.0f s. Generated by tools/make_levels.cpp.",
+                  c.level, c.theme, c.vehicles, b.length, c.gates, c.limit);
+    doc["comment"] = note;
+    doc["objects"] = Json::array({group});
+    std::ofstream(dir / ("level" + two(c.level) + ".json")) << doc.dump(1) << "\n";
+    // Start marker: the origin, heading +z, raised a little so the vehicle settles on the road.
+    markers.push_back({{"id", "RL" + std::to_string(c.level)},
+                       {"name", "RL" + std::to_string(c.level)},
+                       {"position", vec(0, 1.0f, 4.0f)},
+                       {"rotation", vec(0, 0, 0)}});
+  }
+  Json doc;
+  doc["comment"] = "Start markers RL1..RL20. Generated by tools/make_levels.cpp.";
+  doc["objects"] = markers;
+  std::ofstream(dir / "start_markers.json") << doc.dump(1) << "\n";
+  return 0;
+}
