@@ -5,11 +5,13 @@
 namespace r20 {
 
 Quat euler_degrees(const Vec3& deg) {
+  // Most turns are about one axis (wheels, props): skip the trigonometry of the others.
   const Vec3 r = glm::radians(deg);
-  const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-  const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-  const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
-  return qy * qx * qz;
+  Quat q(1, 0, 0, 0);
+  if (r.y != 0.0f) q = glm::angleAxis(r.y, Vec3(0, 1, 0));
+  if (r.x != 0.0f) q = q * glm::angleAxis(r.x, Vec3(1, 0, 0));
+  if (r.z != 0.0f) q = q * glm::angleAxis(r.z, Vec3(0, 0, 1));
+  return q;
 }
 
 Vec3 to_euler_degrees(const Quat& q) {
