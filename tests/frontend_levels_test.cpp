@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs/prefs.h"
+#include "engine/scene/loader.h"
 #include "engine/ui/widgets.h"
 #include "game/frontend/LOCKMANAGERSCRIPT.h"
 #include "game/frontend/LevelHandler.h"
@@ -55,44 +56,35 @@ TEST(FrontendLevels, CompletedLevelsOpenTheNextAcrossRuns) {
   std::filesystem::remove_all(saves);
 }
 
+// An inactive level list whose ten buttons start hidden and ten locks shown, wired by a scene file.
 struct LockRig {
   test::Launch l;
+  std::filesystem::path dir = test::temp_dir("lock-rig");
   SceneObject* host = nullptr;
   LOCKMANAGERSCRIPT* lm = nullptr;
   std::vector<SceneObject*> buttons, locks;
+
   explicit LockRig(int saved_unlock) {
     l->prefs().set_int("unlock", saved_unlock);
-    host = l->create_object("LevelList", nullptr, false);
-    lm = host->add_component<LOCKMANAGERSCRIPT>();
-    const TypeInfo* t = l->registry().find("LOCKMANAGERSCRIPT");
+    std::string fields, children;
     for (int i = 1; i <= 10; ++i) {
-      buttons.push_back(l->create_object("b" + std::to_string(i), host, false));
-      locks.push_back(l->create_object("lock" + std::to_string(i), host, true));
+      const std::string n = std::to_string(i);
+      fields += ", \"b" + n + "\": \"#b" + n + "\", \"lock" + n + "\": \"#lock" + n + "\"";
+      children += std::string(i > 1 ? ", " : "") + "{\"id\": \"b" + n + "\", \"name\": \"b" + n +
+                  "\", \"active\": false}, {\"id\": \"lock" + n + "\", \"name\": \"lock" + n + "\"}";
     }
-    // Wire as a scene would, through the field table.
-    struct Ctx final : LoadContext {
-      LockRig& r;
-      explicit Ctx(LockRig& rig) : r(rig) {}
-      const Registry& registry() const override { return r.l->registry(); }
-      ObjectRef object(const std::string& ref) override {
-        for (auto* list : {&r.buttons, &r.locks})
-          for (SceneObject* o : *list)
-            if ("#" + o->name() == ref) return o;
-        return {};
-      }
-      Component* component(const std::string&, std::string_view) override { return nullptr; }
-      Material* material(const std::string&) override { return nullptr; }
-      Texture* texture(const std::string&) override { return nullptr; }
-      Mesh* mesh(const std::string&) override { return nullptr; }
-      AudioClip* clip(const std::string&) override { return nullptr; }
-      const Prefab* prefab(const std::string&) override { return nullptr; }
-    } ctx(*this);
+    std::ofstream(dir / "list.json") << "{\"objects\": [{\"name\": \"LevelList\", \"active\": false, "
+                                        "\"components\": [{\"type\": \"LOCKMANAGERSCRIPT\"" << fields
+                                     << "}], \"children\": [" << children << "]}]}";
+    load_scene_file(l.world(), dir / "list.json");
+    host = l->find_any("LevelList");
+    lm = host->get_component<LOCKMANAGERSCRIPT>();
     for (int i = 1; i <= 10; ++i) {
-      t->field("b" + std::to_string(i))->load(lm, "#b" + std::to_string(i), ctx);
-      t->field("lock" + std::to_string(i))->load(lm, "#lock" + std::to_string(i), ctx);
+      buttons.push_back(l->find_any("b" + std::to_string(i)));
+      locks.push_back(l->find_any("lock" + std::to_string(i)));
     }
-    l->adopt(host);
   }
+  ~LockRig() { std::filesystem::remove_all(dir); }
   // Levels whose button shows and whose lock is hidden.
   std::vector<int> open() const {
     std::vector<int> out;
