@@ -34,13 +34,17 @@ std::string FieldTraits<BikeSetting>::print(const BikeSetting& v) {
 
 BikeControl::BikeControl() {
   // A 200 kg bike: the roll correction measured to hold it up and let it land upright.
-  motorForce = 3600.0f;
-  brakeForce = 4000.0f;
+  motorForce = 1500.0f;
+  brakeForce = 2200.0f;
   topSpeed = 120.0f;
   maxSteer = 30.0f;
-  steerAtTopSpeed = 5.0f;
+  cornering = 9.0f;
   wheelRadius = 0.34f;
   suspensionRest = 0.3f;
+  suspensionStiffness = 50.0f;
+  suspensionCompression = 5.0f;
+  suspensionRelaxation = 6.0f;
+  yawAssist = 6.0f;
   grip = 2.0f;
   rollInfluence = 0.05f;
   downforce = 0.3f;

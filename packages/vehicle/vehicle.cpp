@@ -52,8 +52,10 @@ int Vehicle::wheels_on_ground() const { return rig_ ? rig_->on_ground() : 0; }
 float Vehicle::wheelbase() const { return rig_ ? rig_->wheelbase() : 0.0f; }
 
 float Vehicle::steer_limit() const {
-  const float t = std::clamp(std::fabs(forward_speed()) / std::max(topSpeed / 3.6f, 1.0f), 0.0f, 1.0f);
-  return glm::radians(maxSteer + (steerAtTopSpeed - maxSteer) * t);
+  // Full lock at speed makes the turn whose sideways pull is `cornering`: more would only slide.
+  const float v = std::fabs(forward_speed());
+  const float lock = v > 0.5f ? std::atan(std::max(wheelbase(), 0.5f) * cornering / (v * v)) : glm::radians(maxSteer);
+  return std::clamp(lock, glm::radians(minSteer), glm::radians(std::max(maxSteer, minSteer)));
 }
 
 void Vehicle::on_start() {
@@ -182,6 +184,22 @@ void Vehicle::apply(const DriveInput& in, float dt) {
     const float roll = up.cross(btVector3(0, 1, 0)).dot(fwd);
     const float rate = chassis.getAngularVelocity().dot(fwd);
     chassis.applyTorque(fwd * (uprightStiffness * roll - uprightDamping * rate));
+  }
+  const btVector3 vel = chassis.getLinearVelocity();
+  const int grounded = rig_->on_ground();
+  if (yawAssist > 0.0f && grounded == static_cast<int>(wheels.size()) && std::fabs(speed) > 2.0f) {
+    // The turn rate of a car rolling without slip at this lock and speed.
+    const float want = speed * std::tan(steer_) / std::max(rig_->wheelbase(), 0.5f);
+    const float now = chassis.getAngularVelocity().dot(up);
+    const float k = 1.0f - std::exp(-yawAssist * dt);
+    chassis.setAngularVelocity(chassis.getAngularVelocity() + up * ((want - now) * k));
+  }
+  if (grounded == 0 && vel.length2() > 4.0f && (airPitch > 0.0f || airPitchDamping > 0.0f)) {
+    // A change of spin, not a torque, so the same tune suits a bus and a bike.
+    const btVector3 side = basis.getColumn(0);
+    const float pitch = fwd.cross(vel.normalized()).dot(side);
+    const float rate = chassis.getAngularVelocity().dot(side);
+    chassis.setAngularVelocity(chassis.getAngularVelocity() + side * ((airPitch * pitch - airPitchDamping * rate) * dt));
   }
 }
 

@@ -43,7 +43,8 @@ class Vehicle : public Behaviour {
   float topSpeed = 100.0f;        // km/h ahead
   float reverseSpeed = 25.0f;     // km/h
   float maxSteer = 35.0f;         // degrees of wheel lock at low speed
-  float steerAtTopSpeed = 7.0f;   // degrees of wheel lock at top speed
+  float minSteer = 1.5f;          // degrees of wheel lock left at any speed
+  float cornering = 7.0f;         // m/s^2: at speed full lock asks for this much sideways pull
   float steerSpeed = 3.0f;        // radians per second the wheels turn toward the asked lock
   bool frontDrive = false, rearDrive = true;
   float wheelRadius = 0.5f;
@@ -56,6 +57,13 @@ class Vehicle : public Behaviour {
   float downforce = 2.0f;         // N per (m/s)^2, keeps it planted at speed
   float uprightStiffness = 0.0f;  // N m per radian of roll: turns the body back upright
   float uprightDamping = 0.0f;    // N m per radian per second of roll rate
+  // On the ground: how quickly (per second) the turn rate is pulled toward the one the steering
+  // asks for, so a skid does not become a spin (0 = pure tyre physics).
+  float yawAssist = 2.0f;
+  // In the air: turns the nose toward the way it flies (per second squared per radian) and damps
+  // the pitch (per second), so jumps land on the wheels.
+  float airPitch = 4.0f;
+  float airPitchDamping = 2.5f;
 
   // ---- state ----
   // Live, controls object active (or none wired) and the body simulated.
@@ -87,9 +95,8 @@ class Vehicle : public Behaviour {
 
   // After the wheels were updated in a physics step (dt seconds), the body still to be stepped.
   virtual void after_step(float /*dt*/) {}
-  // The object whose children the wheels are (their local poses are set from the rig).
+  // The keys and the on-screen buttons, this step.
   DriveInput player_input() const;
-  VehicleRig* rig() const { return rig_.get(); }
 
  private:
   void build_rig();

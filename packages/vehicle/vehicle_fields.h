@@ -22,7 +22,8 @@ void Vehicle::reflect_base(TypeBuilder<T>& t) {
       .field("topSpeed", &Vehicle::topSpeed)
       .field("reverseSpeed", &Vehicle::reverseSpeed)
       .field("maxSteer", &Vehicle::maxSteer)
-      .field("steerAtTopSpeed", &Vehicle::steerAtTopSpeed)
+      .field("minSteer", &Vehicle::minSteer)
+      .field("cornering", &Vehicle::cornering)
       .field("steerSpeed", &Vehicle::steerSpeed)
       .field("frontDrive", &Vehicle::frontDrive)
       .field("rearDrive", &Vehicle::rearDrive)
@@ -35,7 +36,10 @@ void Vehicle::reflect_base(TypeBuilder<T>& t) {
       .field("rollInfluence", &Vehicle::rollInfluence)
       .field("downforce", &Vehicle::downforce)
       .field("uprightStiffness", &Vehicle::uprightStiffness)
-      .field("uprightDamping", &Vehicle::uprightDamping);
+      .field("uprightDamping", &Vehicle::uprightDamping)
+      .field("yawAssist", &Vehicle::yawAssist)
+      .field("airPitch", &Vehicle::airPitch)
+      .field("airPitchDamping", &Vehicle::airPitchDamping);
 }
 
 }  // namespace r20

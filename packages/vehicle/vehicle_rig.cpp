@@ -2,7 +2,113 @@
 
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace r20 {
+
+namespace {
+
+// The entry of the segment from..to (as a fraction) into a box of half extents h at pose t.
+bool hit_box(const btTransform& t, const btVector3& h, const btVector3& from, const btVector3& to, btScalar& frac,
+             btVector3& normal) {
+  const btTransform inv = t.inverse();
+  const btVector3 p = inv * from;
+  const btVector3 d = inv.getBasis() * (to - from);
+  btScalar lo = 0, hi = 1;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) < btScalar(1e-9)) {
+      if (btFabs(p[i]) > h[i]) return false;
+      continue;
+    }
+    btScalar a = (-h[i] - p[i]) / d[i], b = (h[i] - p[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    if (a > lo) {
+      lo = a;
+      axis = i;
+    }
+    hi = std::min(hi, b);
+    if (lo > hi) return false;
+  }
+  if (axis < 0) return false;  // starts inside: no face to land on
+  btVector3 n(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1 : 1;
+  frac = lo;
+  normal = t.getBasis() * n;
+  return true;
+}
+
+struct WheelRay final : btBroadphaseRayCallback {
+  WheelRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, const btCollisionObject* chassis)
+      : world_(world), from_(from), to_(to), chassis_(chassis) {
+    const btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == chassis_ || !o->hasContactResponse()) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    const btTransform& t = o->getWorldTransform();
+    bool exact = true;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      box(o, t, static_cast<const btBoxShape*>(shape));
+    } else if (shape->isCompound()) {
+      const auto* c = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < c->getNumChildShapes(); ++i) {
+        if (c->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE)
+          box(o, t * c->getChildTransform(i), static_cast<const btBoxShape*>(c->getChildShape(i)));
+        else
+          exact = false;
+      }
+    } else {
+      exact = false;
+    }
+    if (!exact) {  // meshes (exact in Bullet), spheres, capsules
+      btCollisionWorld::ClosestRayResultCallback r(from_, to_);
+      r.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+      btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
+                                      btTransform(btQuaternion::getIdentity(), to_), const_cast<btCollisionObject*>(o),
+                                      shape, t, r);
+      if (r.hasHit() && r.m_closestHitFraction < frac) keep(o, r.m_closestHitFraction, r.m_hitNormalWorld);
+    }
+    return true;
+  }
+
+  void box(const btCollisionObject* o, const btTransform& t, const btBoxShape* b) {
+    btScalar f;
+    btVector3 n;
+    if (hit_box(t, b->getHalfExtentsWithMargin(), from_, to_, f, n) && f < frac) keep(o, f, n);
+  }
+  void keep(const btCollisionObject* o, btScalar f, const btVector3& n) {
+    frac = f;
+    normal = n;
+    object = o;
+  }
+
+  btCollisionWorld& world_;
+  btVector3 from_, to_;
+  const btCollisionObject* chassis_;
+  btScalar frac = 2;
+  btVector3 normal{0, 1, 0};
+  const btCollisionObject* object = nullptr;
+};
+
+}  // namespace
+
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+  WheelRay ray(world_, from, to, chassis_);
+  world_.getBroadphase()->rayTest(from, to, ray);
+  if (!ray.object) return nullptr;
+  result.m_hitPointInWorld = from.lerp(to, ray.frac);
+  result.m_hitNormalInWorld = ray.normal.normalized();
+  result.m_distFraction = ray.frac;
+  return const_cast<btCollisionObject*>(ray.object);
+}
 
 VehicleRig::VehicleRig(btDynamicsWorld& world, btRigidBody& chassis, std::vector<RigWheel> wheels,
                        const std::vector<btVector3>& hardpoints, const RigTune& tune)

@@ -9,7 +9,6 @@
 
 #include "engine/core/object_ref.h"
 #include "engine/physics/bullet.h"
-#include "engine/physics/solid_raycaster.h"
 
 namespace r20 {
 
@@ -19,6 +18,20 @@ struct RigWheel {
   Quat rest_rotation; // its local rotation at rest
   bool front = false;
   bool drive = false;
+};
+
+// Wheel rays: they pass through triggers and the vehicle's own chassis and land on every solid
+// collider. Bullet's ray tests against convex shapes are iterative and miss the face of a large
+// box (a ground slab of a few hundred metres) by centimetres to decimetres, which makes the
+// suspension buck; boxes are therefore hit exactly here (slab test), other shapes by Bullet.
+class WheelRaycaster final : public btVehicleRaycaster {
+ public:
+  WheelRaycaster(btCollisionWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+
+ private:
+  btCollisionWorld& world_;
+  const btCollisionObject* chassis_;
 };
 
 struct RigTune {
@@ -43,7 +56,7 @@ class VehicleRig {
  private:
   btRigidBody& chassis_;
   btRaycastVehicle::btVehicleTuning tuning_;
-  SolidRaycaster raycaster_;
+  WheelRaycaster raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   std::vector<RigWheel> wheels_;
   float wheelbase_ = 0.0f;
