@@ -289,6 +289,18 @@ TEST_F(Prefs, DefaultDirFollowsEnvironment) {
   for (int i = 0; i < 3; ++i) put(names[i], old[i] ? old[i]->c_str() : nullptr);
 }
 
+// "Count" as the file holds it now, read without opening a store (which would tidy temp files).
+std::int32_t stored_count(const fs::path& dir) {
+  std::ifstream in(dir / "prefs.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  const auto at = text.find("\"Count\"");
+  if (at == std::string::npos) return 0;
+  const auto colon = text.find(':', at);
+  return colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
+}
+
 // A writer process (tests/tools/prefs_crash_writer) loops writing increasing values; it is killed
 // with SIGKILL at random moments. After every kill the file must load without a warning, hold a
 // consistent snapshot ("Echo" is "Count" or one behind) and never go backwards.
@@ -306,6 +318,10 @@ TEST(PrefsCrash, KilledWriterLeavesAValidFile) {
     char* argv[] = {exe.data(), const_cast<char*>(dir.c_str()), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+    // On a busy machine the writer may take a while to start: let it get one write past the
+    // last value first, so every kill lands in the middle of a stream of writes.
+    for (int wait = 0; wait < 2000 && stored_count(tmp.path()) <= last; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;

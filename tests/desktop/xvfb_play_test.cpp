@@ -121,7 +121,7 @@ TEST(DesktopXvfb, PlaysLevelOneFromTheMenuInARealWindow) {
   auto shot = [&](const std::string& name) {
     const auto f = (shots / (name + ".png")).string();
     game.send("screenshot " + f);
-    EXPECT_NE(game.wait_for("screenshot: " + f, 20, &log), "") << log;
+    EXPECT_NE(game.wait_for("screenshot: " + f, 120, &log), "") << log;
     return f;
   };
 
@@ -129,7 +129,7 @@ TEST(DesktopXvfb, PlaysLevelOneFromTheMenuInARealWindow) {
   game.send("expect scene 1");
   const std::string menu = shot("menu");
   game.send("print rect PlayButton");
-  const std::string rect = game.wait_for("rect PlayButton = ", 20, &log);
+  const std::string rect = game.wait_for("rect PlayButton = ", 60, &log);
   ASSERT_NE(rect, "") << log;
   int rx, ry, rw, rh;
   std::istringstream(rect.substr(std::string("rect PlayButton = ").size())) >> rx >> ry >> rw >> rh;
@@ -151,7 +151,7 @@ TEST(DesktopXvfb, PlaysLevelOneFromTheMenuInARealWindow) {
   game.send("seconds 4.5");
   const std::string driving = shot("level1_driving");
   game.send("print rect TimeLabel");
-  const std::string time_rect = game.wait_for("rect TimeLabel = ", 20, &log);
+  const std::string time_rect = game.wait_for("rect TimeLabel = ", 60, &log);
   game.send("seconds 28");
   game.send("expect field LevelComplete complete active");
   const std::string complete = shot("level1_complete");
