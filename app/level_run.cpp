@@ -73,8 +73,13 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
     failed = !completed && failure_shown(w);
     return completed || failed;
   });
+  // Seconds left on the level's countdown when the run ended (the limit minus the driving time).
+  std::string left = "?";
+  if (const TypeInfo* t = w.registry().find("Level_Manager"))
+    if (const FieldInfo* f = t->field("time"))
+      if (const Component* c = w.find_component(*t)) left = f->print(c);
   out << (completed ? "completed" : "failed") << " level=" << level << " vehicle=" << vehicle
-      << " game_time=" << format_number(static_cast<float>(w.game_time() - start))
+      << " game_time=" << format_number(static_cast<float>(w.game_time() - start)) << " time_left=" << left
       << " coins=" << w.prefs().get_int("Secore") << " Unlock=" << w.prefs().get_int("Unlock") << "\n";
   return completed ? 0 : 1;
 }

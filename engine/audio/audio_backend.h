@@ -74,6 +74,8 @@ class SilentAudio final : public AudioBackend {
     float remaining;  // seconds left; < 0 means looping
     bool one_shot;
   };
+  static constexpr std::size_t kMaxEvents = 4096;
+  void record(Event e);
   std::vector<Voice> voices_;
   std::vector<Event> events_;
   float master_ = 1.0f;

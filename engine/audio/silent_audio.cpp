@@ -12,14 +12,14 @@ std::string name_of(const AudioClip* clip) { return clip ? clip->name : std::str
 
 void SilentAudio::play(VoiceId voice, const AudioClip* clip, float volume, float pitch, bool mute,
                        bool loop) {
-  events_.push_back({Event::Play, voice, name_of(clip), volume, pitch, mute});
+  record({Event::Play, voice, name_of(clip), volume, pitch, mute});
   release(voice);
   const float length = length_of(clip);
   if (clip && (loop || length > 0)) voices_.push_back({voice, loop ? -1.0f : length, false});
 }
 
 void SilentAudio::stop(VoiceId voice) {
-  events_.push_back({Event::Stop, voice, std::string(), 0.0f, 0.0f, false});
+  record({Event::Stop, voice, std::string(), 0.0f, 0.0f, false});
   release(voice);
 }
 
@@ -28,7 +28,7 @@ void SilentAudio::stop(VoiceId voice) {
 void SilentAudio::set_params(VoiceId, float, float, bool) {}
 
 void SilentAudio::play_one_shot(VoiceId voice, const AudioClip* clip, float volume) {
-  events_.push_back({Event::OneShot, voice, name_of(clip), volume, 1.0f, false});
+  record({Event::OneShot, voice, name_of(clip), volume, 1.0f, false});
   release(voice);
   const float length = length_of(clip);
   if (length > 0) voices_.push_back({voice, length, true});
@@ -52,6 +52,13 @@ void SilentAudio::release(VoiceId voice) {
 int SilentAudio::one_shots_playing() const {
   return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
                                         [](const Voice& v) { return v.one_shot; }));
+}
+
+// A long headless run keeps only the latest requests, in memory reserved once.
+void SilentAudio::record(Event e) {
+  if (events_.capacity() < kMaxEvents) events_.reserve(kMaxEvents);
+  if (events_.size() == kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
+  events_.push_back(std::move(e));
 }
 
 }  // namespace r20

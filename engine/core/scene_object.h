@@ -99,6 +99,7 @@ class SceneObject {
   bool survive_ = false;
   bool pending_removal_ = false;
   bool adopted_ = false;
+  bool doomed_ = false;  // in the batch being removed
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   Vec3 local_position_{0.0f};

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "engine/audio/audio_backend.h"
@@ -78,35 +79,50 @@ void World::frame(double real_dt) {
   while (fixed_accum_ + kTimeSlack >= fixed_delta_ && steps < kMaxPhysicsStepsPerFrame) {
     fixed_accum_ -= fixed_delta_;
     ++steps;
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->live() && b->started_) b->fixed_update();
+    const auto& fixed = live_behaviours();
+    for (std::size_t i = 0, n = fixed.size(); i < n; ++i) {
+      Behaviour* b = fixed[i];
+      if (b->live() && b->started_) b->fixed_update();
     }
-    if (physics_) physics_->step(fixed_delta_);
+    if (physics_) {
+      const auto t0 = std::chrono::steady_clock::now();
+      physics_->step(fixed_delta_);
+      physics_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
   }
   if (steps == kMaxPhysicsStepsPerFrame) fixed_accum_ = 0.0;  // never spiral behind
 
   // 3. start, then update
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->live() && !b->started_) {
-      b->started_ = true;
-      b->on_start();
+  // A pass walks the list as it stood when the pass began; a reaction that activates objects
+  // marks it for a rebuild before the next pass.
+  {
+    const std::vector<Behaviour*>& starting = live_behaviours();
+    for (std::size_t i = 0, n = starting.size(); i < n; ++i) {
+      Behaviour* b = starting[i];
+      if (b->live() && !b->started_) {
+        b->started_ = true;
+        b->on_start();
+      }
     }
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->live() && b->started_) b->update();
+  {
+    const std::vector<Behaviour*>& updating = live_behaviours();
+    for (std::size_t i = 0, n = updating.size(); i < n; ++i) {
+      Behaviour* b = updating[i];
+      if (b->live() && b->started_) b->update();
+    }
   }
 
   // 4. delayed sequences and operations
   run_sequences();
 
   // 5. late update, render
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->live() && b->started_) b->late_update();
+  {
+    const std::vector<Behaviour*>& late = live_behaviours();
+    for (std::size_t i = 0, n = late.size(); i < n; ++i) {
+      Behaviour* b = late[i];
+      if (b->live() && b->started_) b->late_update();
+    }
   }
   audio_->update(static_cast<float>(real_dt));
   if (render_hook_) render_hook_();
@@ -118,6 +134,16 @@ void World::frame(double real_dt) {
     pending_load_ = nullptr;
     load_scene_now(*e);
   }
+}
+
+const std::vector<Behaviour*>& World::live_behaviours() {
+  if (live_dirty_) {
+    live_dirty_ = false;
+    live_.clear();
+    for (Behaviour* b : behaviours_)
+      if (b && b->live()) live_.push_back(b);
+  }
+  return live_;
 }
 
 void World::set_fixed_delta_time(float dt) { fixed_delta_ = dt > 1e-5f ? dt : 1e-5f; }
@@ -210,56 +236,47 @@ void World::run_removals() {
   while (!pending_removal_.empty()) {
     std::vector<SceneObject*> batch;
     batch.swap(pending_removal_);
-    for (SceneObject* o : batch) {
-      // A child of an object removed in the same batch may already be gone.
-      bool alive = false;
-      for (auto& p : owned_)
-        if (p.get() == o) { alive = true; break; }
-      if (alive) remove_now(o);
-    }
-  }
-  if (compact_needed_) {
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    compact_needed_ = false;
+    remove_objects(batch);
   }
 }
 
-// Deactivates the subtree (so behaviours get on_disable and lose their sequences), then frees it.
-void World::remove_now(SceneObject* o) {
-  o->pending_removal_ = true;
-  if (o->adopted_ && o->active_in_hierarchy_) o->propagate_active(false);
-  std::vector<SceneObject*> subtree{o};
-  for (std::size_t i = 0; i < subtree.size(); ++i)
-    for (SceneObject* c : subtree[i]->children_) subtree.push_back(c);
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    SceneObject* x = *it;
-    for (auto& c : x->components_) {
+// Deactivates each subtree (so behaviours get on_disable and lose their sequences), lets every
+// component let go (physics, audio), then frees the objects. One pass over the world's lists for
+// the whole batch, so unloading a scene of thousands of objects stays linear.
+void World::remove_objects(const std::vector<SceneObject*>& roots) {
+  std::vector<SceneObject*> doomed;
+  for (SceneObject* o : roots) {
+    if (o->doomed_) continue;  // a child of another root of the batch
+    o->pending_removal_ = true;
+    if (o->adopted_ && o->active_in_hierarchy_) o->propagate_active(false);
+    const std::size_t first = doomed.size();
+    doomed.push_back(o);
+    o->doomed_ = true;
+    for (std::size_t i = first; i < doomed.size(); ++i)
+      for (SceneObject* c : doomed[i]->children_)
+        if (!c->doomed_) {
+          c->doomed_ = true;
+          doomed.push_back(c);
+        }
+  }
+  if (doomed.empty()) return;
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+    for (auto& c : (*it)->components_) {
       c->on_remove();
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        cancel_sequences(*b);
-        for (auto& inv : invokes_)
-          if (inv.owner == b) inv.dead = true;
-        auto bi = std::find(behaviours_.begin(), behaviours_.end(), b);
-        if (bi != behaviours_.end()) *bi = nullptr;
-        compact_needed_ = true;
-      }
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) cancel_sequences(*b);
     }
-  }
-  if (o->parent_) {
-    auto& sib = o->parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
-    o->parent_ = nullptr;
-  }
-  for (SceneObject* x : subtree) {
-    auto& tv = by_tag_[x->tag_];
-    tv.erase(std::remove(tv.begin(), tv.end(), x), tv.end());
-    auto oi = std::find(objects_.begin(), objects_.end(), x);
-    if (oi != objects_.end()) objects_.erase(oi);
-  }
-  for (SceneObject* x : subtree) {
-    auto pi = std::find_if(owned_.begin(), owned_.end(), [x](const auto& p) { return p.get() == x; });
-    if (pi != owned_.end()) owned_.erase(pi);
-  }
+  for (SceneObject* o : doomed)
+    if (o->parent_ && !o->parent_->doomed_) {
+      auto& sib = o->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+      o->parent_ = nullptr;
+    }
+  auto gone = [](const SceneObject* o) { return o->doomed_; };
+  std::erase_if(behaviours_, [](const Behaviour* b) { return !b || b->object().doomed_; });
+  std::erase_if(objects_, gone);
+  for (auto& [tag, list] : by_tag_) std::erase_if(list, gone);
+  std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return p->doomed_; });
+  live_dirty_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,12 +394,8 @@ void World::unload_scene() {
   std::vector<SceneObject*> roots;
   for (SceneObject* o : objects_)
     if (!o->parent_ && !o->survive_) roots.push_back(o);
-  for (SceneObject* o : roots) remove_now(o);
+  remove_objects(roots);
   pending_removal_.clear();
-  if (compact_needed_) {
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    compact_needed_ = false;
-  }
 }
 
 void World::load_scene_now(const SceneEntry& entry) {

@@ -133,6 +133,8 @@ class World {
   const std::vector<std::string>& opened_links() const { return opened_links_; }
 
   void set_physics(std::unique_ptr<PhysicsStepper> p) { physics_ = std::move(p); }
+  // Real seconds spent in physics steps since launch (for the frame benchmarks).
+  double physics_seconds() const { return physics_seconds_; }
   PhysicsStepper* physics() const { return physics_.get(); }
   void set_render_hook(std::function<void()> hook) { render_hook_ = std::move(hook); }
 
@@ -148,7 +150,11 @@ class World {
   // Called by SceneObject and Component.
   void adopt(SceneObject* object);  // a new object joins the world (and wakes if active)
   void on_tag_changed(SceneObject* object, const std::string& old_tag);
-  void register_behaviour(Behaviour* b) { behaviours_.push_back(b); }
+  void register_behaviour(Behaviour* b) {
+    behaviours_.push_back(b);
+    live_dirty_ = true;
+  }
+  void on_live_changed() { live_dirty_ = true; }
 
  private:
   struct SequenceEntry {
@@ -168,7 +174,7 @@ class World {
   void resume(std::size_t index);
   void run_sequences();
   void run_removals();
-  void remove_now(SceneObject* object);
+  void remove_objects(const std::vector<SceneObject*>& roots);
   void unload_scene();
 
   const Registry& registry_;
@@ -184,13 +190,17 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> owned_;  // roots and children alike
   std::vector<SceneObject*> objects_;               // scene order
   std::vector<Behaviour*> behaviours_;              // creation order; null once removed
+  // The live ones, in the same order, rebuilt only after a change: most of a scene's
+  // behaviours sit in inactive level groups and cost nothing per frame.
+  std::vector<Behaviour*> live_;
+  bool live_dirty_ = true;
+  const std::vector<Behaviour*>& live_behaviours();
   struct TagHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, std::vector<SceneObject*>, TagHash, std::equal_to<>> by_tag_;
   std::vector<SceneObject*> pending_removal_;
-  bool compact_needed_ = false;
 
   std::vector<SequenceEntry> sequences_;
   std::vector<InvokeEntry> invokes_;
@@ -204,6 +214,7 @@ class World {
   float delta_ = 0.0f, unscaled_delta_ = 0.0f, scale_ = 1.0f, fixed_delta_ = 0.02f;
   std::uint64_t frame_ = 0;
   float master_volume_ = 1.0f;
+  double physics_seconds_ = 0.0;
   bool quit_requested_ = false;
   bool first_frame_ = true;
   std::function<void()> render_hook_;

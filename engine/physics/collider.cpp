@@ -78,8 +78,6 @@ std::unique_ptr<btCollisionShape> BoxCollider::make_shape(const Vec3& scale) {
   const Vec3 half = glm::max(glm::abs(size * scale) * 0.5f, Vec3(1e-4f));
   auto shape = std::make_unique<btBoxShape>(to_bt(half));
   fit_margin(*shape, std::min({half.x, half.y, half.z}));
-  // Face contacts against triangles (one GJK point per step tips boxes over on meshes).
-  shape->initializePolyhedralFeatures();
   return shape;
 }
 

@@ -2,10 +2,9 @@
 // before; the differences become enter and exit reactions, called only once Bullet is done.
 //
 // Triggers: candidates are the broadphase pairs that hold a trigger object, with bounds brought
-// up to date after the step; each candidate pair of colliders gets an exact closest-point test
-// (Bullet's collision algorithms on the two shapes, as contactPairTest does, but per compound
-// child). Overlapping means distance <= 0; a pair already overlapping stays so up to
-// kTriggerRelease, which keeps touching faces from flickering.
+// up to date after the step; each candidate pair of colliders (compound children one by one)
+// gets an exact distance test on the current poses. Overlapping means distance <= 0; a pair
+// already overlapping stays so up to kTriggerRelease, which keeps touching faces from flickering.
 // Contacts: Bullet's own manifolds from the step; a pair of objects starts touching when a point
 // comes within kContactTouch and stays touching while the manifold keeps any point.
 #include <algorithm>
@@ -75,6 +74,36 @@ bool has_unstarted(const SceneObject& o) {
 
 }  // namespace
 
+// Distance between two colliders' shapes (negative when they overlap). Convex pairs go straight
+// to GJK and EPA, which need no memory and no contact clipping; others (triangle meshes) take
+// Bullet's collision algorithm for the pair, as contactPairTest would.
+float PhysicsWorld::closest_distance(const Collider& ca, const btTransform& ta, const btCollisionObject* oa,
+                                     const Collider& cb, const btTransform& tb, const btCollisionObject* ob) const {
+  const btCollisionShape* sa = ca.shape_.get();
+  const btCollisionShape* sb = cb.shape_.get();
+  if (sa->isConvex() && sb->isConvex()) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(sa), static_cast<const btConvexShape*>(sb), &simplex, &epa);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    btPointCollector result;
+    gjk.getClosestPoints(input, result, nullptr);
+    return result.m_hasResult ? result.m_distance : BT_LARGE_FLOAT;
+  }
+  btCollisionObjectWrapper wa(nullptr, sa, oa, ta, -1, -1);
+  btCollisionObjectWrapper wb(nullptr, sb, ob, tb, -1, -1);
+  btCollisionAlgorithm* algo = dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+  if (!algo) return BT_LARGE_FLOAT;
+  ClosestDistance result(&wa, &wb);
+  result.m_closestPointDistanceThreshold = kTriggerRelease;
+  algo->processCollision(&wa, &wb, world_bt_->getDispatchInfo(), &result);
+  algo->~btCollisionAlgorithm();
+  dispatcher_->freeCollisionAlgorithm(algo);
+  return result.closest;
+}
+
 // One side of a broadphase pair: a body's compound children, or a single collider.
 struct PhysicsWorld::Side {
   const btCollisionObject* object = nullptr;
@@ -128,6 +157,10 @@ void PhysicsWorld::test_pair(const Side& a, const Side& b) {
       return;
     }
     const btTransform& t = s.compound->body_->getWorldTransform();
+    if (s.compound->direct_) {
+      f(*s.compound->solids_[0], t);
+      return;
+    }
     const btCompoundShape& shape = *s.compound->compound_;
     for (std::size_t i = 0; i < s.compound->solids_.size(); ++i)
       f(*s.compound->solids_[i], t * shape.getChildTransform(static_cast<int>(i)));
@@ -135,17 +168,9 @@ void PhysicsWorld::test_pair(const Side& a, const Side& b) {
   each(a, [&](Collider& ca, const btTransform& ta) {
     each(b, [&](Collider& cb, const btTransform& tb) {
       if (!ca.isTrigger && !cb.isTrigger) return;
-      btCollisionObjectWrapper wa(nullptr, ca.shape_.get(), a.object, ta, -1, -1);
-      btCollisionObjectWrapper wb(nullptr, cb.shape_.get(), b.object, tb, -1, -1);
-      btCollisionAlgorithm* algo = dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-      if (!algo) return;
-      ClosestDistance result(&wa, &wb);
-      result.m_closestPointDistanceThreshold = kTriggerRelease;
-      algo->processCollision(&wa, &wb, world_bt_->getDispatchInfo(), &result);
-      algo->~btCollisionAlgorithm();
-      dispatcher_->freeCollisionAlgorithm(algo);
+      const float d = closest_distance(ca, ta, a.object, cb, tb, b.object);
       const std::uint64_t key = pair_key(ca.id_, cb.id_);
-      if (result.closest <= 0.0f || (result.closest <= kTriggerRelease && has_key(triggers_prev_, key)))
+      if (d <= 0.0f || (d <= kTriggerRelease && has_key(triggers_prev_, key)))
         triggers_now_.push_back(ca.id_ < cb.id_ ? TriggerPair{key, &ca, &cb} : TriggerPair{key, &cb, &ca});
     });
   });

@@ -46,6 +46,16 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(&near_callback);
+  // Against a triangle GJK finds one contact point per step, so a box landing on a mesh meets it
+  // at one corner first and tips over; perturbed GJK finds the whole face (and allocates nothing,
+  // unlike Bullet's polyhedral clipping).
+  epa_ = std::make_unique<btGjkEpaPenetrationDepthSolver>();
+  auto several = std::make_unique<btConvexConvexAlgorithm::CreateFunc>(epa_.get());
+  several->m_numPerturbationIterations = 3;
+  several->m_minimumPointsPerturbationThreshold = 3;
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, several.get());
+  dispatcher_->registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, several.get());
+  several_points_ = std::move(several);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_bt_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -53,8 +63,6 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   world_bt_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Static colliders sleep; the ones moved from code get their bounds updated when they move.
   world_bt_->setForceUpdateAllAabbs(false);
-  // Boxes (which carry polyhedral data) meet triangles face to face, not at one point a step.
-  world_bt_->getDispatchInfo().m_enableSatConvex = true;
   bodies_.reserve(256);
   colliders_.reserve(1024);
   for (auto* v : {&triggers_now_, &triggers_prev_}) v->reserve(64);
@@ -201,6 +209,7 @@ void PhysicsWorld::place(Collider& c) {
     c.shape_ = c.make_shape(scale);
     c.built_scale_ = scale;
     if (c.shape_) c.shape_->setUserPointer(&c);
+    else world_.log().warn(std::string(c.type_name()) + " on " + c.object().name() + ": no shape to collide with");
   }
   if (!c.shape_) return;
   RigidBody* rb = c.attached_body();
@@ -244,8 +253,13 @@ void PhysicsWorld::unplace(Collider& c) {
   if (c.placed_ == Collider::Placed::BodyChild) {
     RigidBody& rb = *c.body_;
     erase_one(rb.solids_, &c);
-    if (rb.in_world_) rebuild_body(rb);
-    else rb.compound_->removeChildShape(c.shape_.get());
+    if (rb.in_world_) {
+      rebuild_body(rb);
+    } else {
+      rb.compound_->removeChildShape(c.shape_.get());
+      rb.body_->setCollisionShape(rb.empty_.get());  // never left pointing at a shape about to go
+      rb.direct_ = false;
+    }
   } else if (c.placed_ == Collider::Placed::Own) {
     if (c.object_->getUserIndex() == kKindTrigger) {
       world_bt_->removeCollisionObject(c.object_.get());
@@ -280,7 +294,12 @@ void PhysicsWorld::add_body(RigidBody& rb) {
     c.child_index_ = static_cast<int>(i);
     c.synced_version_ = c.object().transform_version();
   }
-  btCollisionShape* shape = rb.solids_.empty() ? static_cast<btCollisionShape*>(rb.empty_.get()) : &compound;
+  // One collider centred on the body's own object needs no compound (cheaper pairs and contacts).
+  const Collider* only = rb.solids_.size() == 1 ? rb.solids_[0] : nullptr;
+  rb.direct_ = only && &only->object() == &rb.object() && only->center == Vec3(0.0f) && rb.centerOfMass == Vec3(0.0f);
+  btCollisionShape* shape = rb.direct_ ? only->shape_.get()
+                            : rb.solids_.empty() ? static_cast<btCollisionShape*>(rb.empty_.get())
+                                                 : &compound;
   b.setCollisionShape(shape);
 
   if (rb.isKinematic) {
@@ -345,7 +364,7 @@ void PhysicsWorld::set_kinematic(RigidBody& rb, bool kinematic) {
   rb.isKinematic = kinematic;
   add_body(rb);
   b.setLinearVelocity(kinematic ? btVector3(0, 0, 0) : to_bt(rb.kept_velocity_));
-  b.setAngularVelocity(kinematic ? btVector3(0, 0, 0) : to_bt(rb.kept_angular_));
+  b.setAngularVelocity(kinematic ? btVector3(0, 0, 0) : to_bt(rb.kept_angular_) * b.getAngularFactor());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,6 +413,7 @@ void PhysicsWorld::collider_moved(Collider& c) {
   c.synced_version_ = c.object().transform_version();
   if (c.placed_ == Collider::Placed::BodyChild) {
     RigidBody& rb = *c.body_;
+    if (rb.direct_) return;  // on the body's own object, centred: it moves with the body
     rb.compound_->updateChildTransform(c.child_index_, body_frame(rb).inverse() * collider_frame(c, scale));
     rb.body_->activate(true);
   } else {

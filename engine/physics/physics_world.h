@@ -17,6 +17,9 @@
 //     distance <= 0 and leaves only beyond kTriggerRelease, so faces that just touch don't flicker.
 //   - A solid pair (two objects, at least one with a rigid body) reports on_collision_enter once
 //     when a contact point comes within kContactTouch, and again only after the contact was lost.
+//     Collision names the other side's collider, its body (if any) and the collider's object.
+//     Kinematic bodies and static colliders never touch, so a body frozen (kinematic) on the
+//     ground and released touches the ground anew.
 //   - A collider that is disabled, or whose object is deactivated, leaves its pairs: the exit is
 //     reported at the next step to whichever side's behaviours are still live. Enabled again
 //     while still overlapping, it enters again. A removed collider leaves its pairs silently
@@ -33,6 +36,8 @@
 #include "engine/core/world.h"
 
 class btDefaultCollisionConfiguration;
+class btConvexPenetrationDepthSolver;
+struct btCollisionAlgorithmCreateFunc;
 class btCollisionDispatcher;
 struct btDbvtBroadphase;
 class btSequentialImpulseConstraintSolver;
@@ -123,6 +128,8 @@ class PhysicsWorld final : public PhysicsStepper {
   void pull_transforms();
   void find_triggers();
   void test_pair(const Side& a, const Side& b);
+  float closest_distance(const Collider& ca, const btTransform& ta, const btCollisionObject* oa, const Collider& cb,
+                         const btTransform& tb, const btCollisionObject* ob) const;
   void find_touches();
   void make_events();
   void dispatch();
@@ -131,6 +138,8 @@ class PhysicsWorld final : public PhysicsStepper {
 
   World& world_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btConvexPenetrationDepthSolver> epa_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> several_points_;  // see the constructor
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

@@ -75,7 +75,7 @@ void RigidBody::set_angular_velocity(const Vec3& w) {
     kept_angular_ = w;
     return;
   }
-  body_->setAngularVelocity(to_bt(w));
+  body_->setAngularVelocity(to_bt(w) * body_->getAngularFactor());  // frozen axes stay frozen
   body_->activate(true);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A rigid body: the object it sits on moves with the simulation (dynamic) or drives the
 // simulation (kinematic). Its colliders are the enabled colliders on its object and on the
-// children below it (down to the next rigid body); they form one compound shape.
+// children below it (down to the next rigid body); they form one compound shape (or, for a single
+// centred collider on the body's own object, that collider's shape alone).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -89,6 +90,7 @@ class RigidBody final : public Component {
   Vec3 kept_velocity_{0.0f}, kept_angular_{0.0f};
   std::uint32_t synced_version_ = 0;
   bool in_world_ = false;
+  bool direct_ = false;  // its only collider's shape is the body's shape (no compound)
 };
 
 }  // namespace r20

@@ -1,0 +1,106 @@
+// A gameplay frame with level 20 active and the autopilot driving the bus, split into the Bullet
+// step and everything else; the heap allocations of steady-state frames; and the time to load
+// the gameplay scene.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <unistd.h>
+
+#include "app/registry.h"
+#include "app/scenes.h"
+#include "engine/core/world.h"
+#include "engine/physics_install.h"
+#include "engine/prefs/prefs.h"
+#include "packages/autopilot/autopilot.h"
+
+namespace {
+std::atomic<long> g_allocs{0};
+}
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<bool> g_trap{false};  // R20_TRAP_ALLOC=1: stop in a debugger at a steady-state allocation
+void* operator new(std::size_t n) {
+  g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (g_trap.load(std::memory_order_relaxed)) __builtin_trap();
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace r20 {
+namespace {
+
+struct Gameplay {
+  std::unique_ptr<World> world;
+  double load_seconds = 0.0;
+
+  explicit Gameplay(int level) {
+    LaunchOptions o;
+    o.assets_dir = std::filesystem::path(R20_SOURCE_DIR) / "assets";
+    o.data_dir = std::filesystem::temp_directory_path() / ("r20-bench-gp-" + std::to_string(getpid()));
+    o.load_first_scene = false;
+    std::filesystem::create_directories(o.data_dir);
+    world = std::make_unique<World>(game_registry(), std::move(o));
+    install_physics(*world);
+    world->set_scene_map(game_scene_map());
+    world->prefs().set_int("Levels", level);
+    const auto t0 = std::chrono::steady_clock::now();
+    world->load_scene_now(world->scene_map()[2]);
+    load_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Autopilot::set_enabled(*world, true);
+    for (int i = 0; i < 6 * 60; ++i) world->frame(1.0 / 60.0);  // past the 5 s intro, under way
+  }
+  ~Gameplay() {
+    const auto dir = world->data_dir();
+    world.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+void BM_GameplayFrameLevel20(benchmark::State& state) {
+  Gameplay g(20);
+  double total = 0.0;
+  long frames = 0;
+  const double physics_before = g.world->physics_seconds();
+  const long allocs_before = g_allocs.load();
+  if (std::getenv("R20_TRAP_ALLOC")) g_trap = true;
+  long quiet_allocs = 0;  // allocations in frames where no gate was passed
+  for (auto _ : state) {
+    const long a0 = g_allocs.load();
+    const std::int32_t chk0 = g.world->prefs().get_int("chk");
+    const auto t0 = std::chrono::steady_clock::now();
+    g.world->frame(1.0 / 60.0);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (g.world->prefs().get_int("chk") == chk0) quiet_allocs += g_allocs.load() - a0;
+    ++frames;
+  }
+  const double physics = g.world->physics_seconds() - physics_before;
+  state.counters["bullet_us"] = physics / static_cast<double>(frames) * 1e6;
+  state.counters["rest_us"] = (total - physics) / static_cast<double>(frames) * 1e6;
+  state.counters["rest_over_bullet"] = physics > 0 ? (total - physics) / physics : 0.0;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_allocs.load() - allocs_before) / static_cast<double>(frames);
+  // A gate passed writes the save file and plays a sound; every other frame should allocate nothing.
+  state.counters["allocs_in_quiet_frames"] = static_cast<double>(quiet_allocs);
+}
+BENCHMARK(BM_GameplayFrameLevel20)->Iterations(1500);  // 25 s of driving: level 20 takes about 50
+
+void BM_LoadGameplayScene(benchmark::State& state) {
+  Gameplay g(20);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    g.world->load_scene_now(g.world->scene_map()[2]);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["objects"] = static_cast<double>(g.world->objects().size());
+}
+BENCHMARK(BM_LoadGameplayScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace r20
+
+BENCHMARK_MAIN();
