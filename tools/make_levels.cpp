@@ -505,6 +505,10 @@ int main(int argc, char** argv) {
     b.tutorial();
     b.slots();
     b.scenery();
+    // A level's mechanics (stops, traffic, hazards, stunts) live in their own file, placed at the
+    // Slot_* markers; the group includes it when it exists.
+    const std::string mechanics = "level" + two(c.level) + "_mechanics.json";
+    if (std::filesystem::exists(dir / mechanics)) b.children.push_back({{"include", "levels/" + mechanics}});
     Json group;
     group["id"] = "L" + std::to_string(c.level);
     group["name"] = "L" + std::to_string(c.level);

@@ -1,0 +1,31 @@
+#include "game/interactions/PickPessenger2.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/interactions/interaction_helpers.h"
+
+namespace r20 {
+
+void PickPessenger2::on_trigger_enter(Collider& other) {
+  if (!other.object().compare_tag("Player")) return;
+  set_own_body_kinematic(&other.object(), true);
+  passangers = find_all_tagged(world(), "pickpassangers2");
+  maincam = find_tagged(world(), "MainCamera");
+  dummycam = find_tagged(world(), "dummycam");
+  cut_to_stop_camera(dummycam, maincam);
+  door = find_tagged(world(), "door3");
+  enable_component<Animator>(door, true);
+  start_walking(passangers);
+  object().set_active(false);
+}
+
+void PickPessenger2::reflect(TypeBuilder<PickPessenger2>& t) {
+  t.field("passangers", &PickPessenger2::passangers)
+      .field("dummycam", &PickPessenger2::dummycam)
+      .field("maincam", &PickPessenger2::maincam)
+      .field("door", &PickPessenger2::door);
+}
+
+}  // namespace r20

@@ -1,0 +1,27 @@
+#include "game/interactions/pickpassanger.h"
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/interactions/interaction_helpers.h"
+
+namespace r20 {
+
+void pickpassanger::on_trigger_enter(Collider& other) {
+  if (!other.object().compare_tag("Player")) return;
+  set_own_body_kinematic(&other.object(), true);
+  passangers = find_all_tagged(world(), "pickpassangers");
+  maincam = find_tagged(world(), "MainCamera");
+  dummycam = find_tagged(world(), "dummycam");
+  cut_to_stop_camera(dummycam, maincam);
+  start_walking(passangers);
+  object().set_active(false);
+}
+
+void pickpassanger::reflect(TypeBuilder<pickpassanger>& t) {
+  t.field("passangers", &pickpassanger::passangers)
+      .field("dummycam", &pickpassanger::dummycam)
+      .field("maincam", &pickpassanger::maincam);
+}
+
+}  // namespace r20
