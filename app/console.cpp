@@ -97,6 +97,28 @@ bool Console::value_of(const std::vector<std::string>& a, std::size_t first, std
   return true;
 }
 
+// Whether the first component of `type` on the object named `name` is enabled.
+bool Console::enabled_of(const std::string& name, const std::string& type, std::string& out, std::string& err) {
+  const TypeInfo* t = world_.registry().find(type);
+  if (!t) {
+    err = "unknown type " + type;
+    return false;
+  }
+  SceneObject* o = world_.find(name);
+  if (!o) o = world_.find_any(name);
+  if (!o) {
+    err = "no object named " + name;
+    return false;
+  }
+  for (const auto& c : o->components())
+    if (t->is_instance(*c)) {
+      out = c->enabled() ? "true" : "false";
+      return true;
+    }
+  err = name + " has no " + type;
+  return false;
+}
+
 Console::Result Console::run_line(const std::string& raw, int n) {
   std::string line = raw;
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -250,6 +272,9 @@ Console::Result Console::run_line(const std::string& raw, int n) {
       if (!f || (!f->is_static && !c)) return fail(n, "unknown field or no such script: " + a[2] + "." + a[3]);
       if (f->count(c) < 0) return fail(n, a[2] + "." + a[3] + " is not a list");
       out_ << a[2] << "." << a[3] << " count = " << f->count(c) << "\n";
+    } else if (what == "enabled" && a.size() == 4) {
+      if (!enabled_of(a[2], a[3], v, err)) return fail(n, err);
+      out_ << "enabled " << a[2] << " " << a[3] << " = " << v << "\n";
     } else if (what == "rect" && a.size() == 3) {
       std::string r;
       if (!hooks_.rect || !hooks_.rect(a[2], r)) return fail(n, "no drawn control named " + a[2] + " (needs a window)");
@@ -285,6 +310,11 @@ Console::Result Console::run_line(const std::string& raw, int n) {
       if (!f || (!f->is_static && !c)) return fail(n, "unknown field or no such script: " + a[2] + "." + a[3]);
       if (f->count(c) < 0) return fail(n, a[2] + "." + a[3] + " is not a list");
       return expect(n, "count " + a[2] + "." + a[3], a[4], std::to_string(f->count(c)));
+    }
+    if (what == "enabled" && a.size() == 5) {
+      std::string v2;
+      if (!enabled_of(a[2], a[3], v2, err)) return fail(n, err);
+      return expect(n, "enabled " + a[2] + " " + a[3], a[4], v2);
     }
     if (what == "object" && a.size() == 4) {
       SceneObject* o = world_.find_any(a[2]);
