@@ -158,7 +158,7 @@ TEST_F(Physics, DroppedShapesComeToRestOnTheGroundAndSleep) {
       {"box stretched by its scale", Shape::Box, Vec3(1, 3, 1), false, 1.5f},
       {"sphere scaled 2", Shape::Sphere, Vec3(2), false, 1.0f},
       {"capsule lying along x", Shape::CapsuleX, Vec3(1), false, 0.5f},
-      {"box on a triangle mesh", Shape::Box, Vec3(1), true, 0.5f},
+      {"box on a triangle mesh", Shape::Box, Vec3(1), true, 0.5f},  // lands flat, not on a corner
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -183,7 +183,8 @@ TEST_F(Physics, DroppedShapesComeToRestOnTheGroundAndSleep) {
     EXPECT_FALSE(rb->is_sleeping());
     run(*w, 5.0);
     EXPECT_NEAR(o->position().y, k.rest_y, 0.02f);
-    EXPECT_NEAR(o->position().x, 0.0f, 0.01f);
+    EXPECT_NEAR(o->position().x, 0.0f, 0.01f);  // where it was dropped
+    EXPECT_NEAR(o->position().z, 0.0f, 0.01f);
     EXPECT_TRUE(rb->is_sleeping());
     EXPECT_LT(glm::length(rb->velocity()), 1e-3f);
   }
@@ -226,6 +227,25 @@ TEST_F(Physics, MovingKinematicBodyPushesDynamicBodies) {
   EXPECT_NEAR(wall->position().x, 2.5f, 1e-3f);
   EXPECT_GT(crate->position().x, 2.5f);  // ahead of the wall, not run through
   EXPECT_NEAR(crate->position().z, 0.0f, 0.3f);
+}
+
+TEST_F(Physics, DragCentreOfMassAndFrozenRotation) {
+  // Three floating bodies, far apart.
+  std::vector<RigidBody*> rb;
+  for (int i = 0; i < 3; ++i) {
+    rb.push_back(box("floater", Vec3(10.0f * i, 10, 0), Vec3(1), Body::Dynamic)->get_component<RigidBody>());
+    rb.back()->useGravity = false;
+  }
+  rb[0]->drag = 1.0f;
+  rb[1]->centerOfMass = Vec3(0.3f, -0.4f, 0.2f);
+  rb[2]->freezeRotationX = rb[2]->freezeRotationZ = true;
+  for (RigidBody* r : rb) wake(&r->object());
+  rb[0]->set_velocity(Vec3(4, 0, 0));
+  rb[2]->set_angular_velocity(Vec3(2, 0, 2));
+  steps(50);  // 1 s
+  EXPECT_NEAR(rb[0]->velocity().x, 4.0f * std::exp(-1.0f), 1e-3f);
+  EXPECT_NEAR(glm::length(rb[1]->object().position() - Vec3(10, 10, 0)), 0.0f, 1e-5f);  // the object stays put
+  EXPECT_NEAR(glm::length(rb[2]->object().rotation() - Quat(1, 0, 0, 0)), 0.0f, 1e-6f);
 }
 
 TEST_F(Physics, SetVelocityReplacesTheVelocityAndWakesTheBody) {
@@ -431,15 +451,30 @@ TEST_F(Physics, OneShotTriggerThatDisablesItselfFiresOnce) {
 }
 
 TEST_F(Physics, TouchingFacesDoNotFlicker) {
-  // A crate resting on the ground, with a trigger whose top face is level with the ground's.
-  wake(ground());
+  // A pad whose top face is at y = 0 and a block lowered onto it and lifted off by small gaps.
   SceneObject* pad = box("pad", Vec3(0, -0.5f, 0), Vec3(2, 1, 2), Body::None, true);
   auto* heard = pad->add_component<Probe>();
+  SceneObject* block = box("block", Vec3(0, 3, 0), Vec3(1), Body::Kinematic);
   wake(pad);
-  wake(box("crate", Vec3(0, 0.5f, 0), Vec3(1), Body::Dynamic));
-  run(5.0);
-  EXPECT_LE(heard->count("enter:crate"), 1);
-  EXPECT_EQ(heard->count("exit:crate"), 0);
+  wake(block);
+  steps(1);
+  struct Step {
+    float gap;  // block's bottom face above the pad's top face
+    int enters, exits;
+  };
+  const Step seq[] = {
+      {-0.005f, 1, 0}, {0.005f, 1, 0}, {-0.005f, 1, 0}, {0.015f, 1, 0},  // touching: stays in
+      {0.03f, 1, 1},                                                     // clear of it: out
+      {0.005f, 1, 1},                                                    // near is not in
+      {-0.002f, 2, 1},
+  };
+  for (const Step& k : seq) {
+    SCOPED_TRACE(k.gap);
+    block->set_position(Vec3(0, 0.5f + k.gap, 0));
+    steps(1);
+    EXPECT_EQ(heard->count("enter:block"), k.enters);
+    EXPECT_EQ(heard->count("exit:block"), k.exits);
+  }
 }
 
 TEST_F(Physics, EnterWaitsForBehavioursThatHaveNotStarted) {
@@ -559,6 +594,7 @@ TEST_F(Physics, IdenticalRunsGiveBitIdenticalPoses) {
       w->adopt(o);
     }
     run(*w, 4.0);
+    EXPECT_LT(crates.back()->position().y, 4.0f);  // the pile fell and settled
     std::vector<std::uint32_t> out;
     for (SceneObject* o : crates) {
       const Vec3 p = o->position();
