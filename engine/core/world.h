@@ -134,7 +134,9 @@ class World {
 
   void set_physics(std::unique_ptr<PhysicsStepper> p) { physics_ = std::move(p); }
   // Real seconds spent in physics steps since launch (for the frame benchmarks).
+  // Packages that step Bullet themselves (the raycast vehicles) add their share.
   double physics_seconds() const { return physics_seconds_; }
+  void add_physics_seconds(double s) { physics_seconds_ += s; }
   PhysicsStepper* physics() const { return physics_.get(); }
   void set_render_hook(std::function<void()> hook) { render_hook_ = std::move(hook); }
 

@@ -1,5 +1,7 @@
 #include "packages/vehicle/vehicle.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 
@@ -130,7 +132,10 @@ void Vehicle::fixed_update() {
     }
   }
   apply(in, dt);
+  // Bullet's own vehicle step (wheel rays, suspension, friction): counted as physics time.
+  const auto t0 = std::chrono::steady_clock::now();
   rig_->bt().updateVehicle(dt);
+  world().add_physics_seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   after_step(dt);
 }
 
