@@ -18,8 +18,10 @@ std::atomic<long> g_allocs{0};
 }
 // Counting replacements of the global allocation functions.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<bool> g_trap{false};  // R20_TRAP_ALLOC=1: stop in a debugger at a steady-state allocation
 void* operator new(std::size_t n) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (g_trap.load(std::memory_order_relaxed)) __builtin_trap();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -70,10 +72,16 @@ void BM_Behaviours(benchmark::State& state) {
   auto w = make_world(n);
   const long before = g_allocs.load();
   long frames = 0;
+  long in_frames = 0;  // allocations inside World::frame itself
+  g_trap = std::getenv("R20_TRAP_ALLOC") != nullptr;
   for (auto _ : state) {
+    const long a0 = g_allocs.load();
     w->frame(1.0 / 60.0);
+    in_frames += g_allocs.load() - a0;
     ++frames;
   }
+  g_trap = false;
+  state.counters["allocs_in_frames"] = static_cast<double>(in_frames);
   // Seconds per behaviour per frame (printed with an SI prefix: "3.1n" is 3.1 ns).
   state.counters["per_behaviour"] = benchmark::Counter(
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
