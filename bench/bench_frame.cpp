@@ -13,20 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/register_engine.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}
-// Counting replacements of the global allocation functions.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-std::atomic<bool> g_trap{false};  // R20_TRAP_ALLOC=1: stop in a debugger at a steady-state allocation
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (g_trap.load(std::memory_order_relaxed)) __builtin_trap();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/alloc_counter.h"
 
 namespace r20 {
 

@@ -17,19 +17,7 @@
 #include "engine/prefs/prefs.h"
 #include "packages/autopilot/autopilot.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-std::atomic<bool> g_trap{false};  // R20_TRAP_ALLOC=1: stop in a debugger at a steady-state allocation
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (g_trap.load(std::memory_order_relaxed)) __builtin_trap();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/alloc_counter.h"
 
 namespace r20 {
 namespace {
@@ -78,6 +66,7 @@ void BM_GameplayFrameLevel20(benchmark::State& state) {
     if (g.world->prefs().get_int("chk") == chk0) quiet_allocs += g_allocs.load() - a0;
     ++frames;
   }
+  g_trap = false;
   const double physics = g.world->physics_seconds() - physics_before;
   state.counters["bullet_us"] = physics / static_cast<double>(frames) * 1e6;
   state.counters["rest_us"] = (total - physics) / static_cast<double>(frames) * 1e6;

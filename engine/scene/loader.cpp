@@ -317,53 +317,30 @@ class Loader final : public LoadContext {
   int anon_ = 0;
 };
 
-void drop(World& world, const std::vector<SceneObject*>& roots, const std::vector<SceneObject*>& created) {
-  (void)created;
-  for (SceneObject* r : roots) world.destroy(r);
+// Reads and wires objects without adding them to the world; on any error the detached objects
+// are dropped unseen and the error goes on.
+template <class Read>
+std::vector<SceneObject*> read_detached(World& world, Read&& read) {
+  Loader loader(world);
+  try {
+    std::vector<SceneObject*> roots = read(loader);
+    loader.wire();
+    return roots;
+  } catch (...) {
+    for (SceneObject* o : loader.created)
+      if (!o->parent()) world.destroy(o);
+    throw;
+  }
 }
 
 }  // namespace
 
 void load_scene_file(World& world, const std::filesystem::path& file) {
-  Loader loader(world);
-  std::vector<SceneObject*> roots;
-  try {
-    roots = loader.load_file(file);
-    loader.wire();
-  } catch (...) {
-    for (SceneObject* o : loader.created)
-      if (!o->parent()) world.destroy(o);
-    throw;
-  }
-  for (SceneObject* r : roots) world.adopt(r);
-}
-
-void check_scene_file(World& world, const std::filesystem::path& file) {
-  Loader loader(world);
-  std::vector<SceneObject*> roots;
-  try {
-    roots = loader.load_file(file);
-    loader.wire();
-  } catch (...) {
-    for (SceneObject* o : loader.created)
-      if (!o->parent()) world.destroy(o);
-    throw;
-  }
-  drop(world, roots, loader.created);
+  for (SceneObject* r : read_detached(world, [&](Loader& l) { return l.load_file(file); })) world.adopt(r);
 }
 
 SceneObject* instantiate(World& world, const Prefab& prefab, const Vec3& position, const Quat& rotation) {
-  Loader loader(world);
-  std::vector<SceneObject*> roots;
-  try {
-    roots = loader.load_prefab(prefab);
-    loader.wire();
-  } catch (...) {
-    for (SceneObject* o : loader.created)
-      if (!o->parent()) world.destroy(o);
-    throw;
-  }
-  SceneObject* r = roots.front();
+  SceneObject* r = read_detached(world, [&](Loader& l) { return l.load_prefab(prefab); }).front();
   r->set_position(position);
   r->set_rotation(rotation);
   world.adopt(r);

@@ -34,8 +34,6 @@ class SceneError : public std::runtime_error {
 
 // Loads a scene file into the world (objects are woken in scene order). Throws SceneError.
 void load_scene_file(World& world, const std::filesystem::path& file);
-// Checks a scene file fully (all includes, prefabs, fields, references) without running it.
-void check_scene_file(World& world, const std::filesystem::path& file);
 // A copy of a prefab, placed at the given pose, woken like a scene object.
 SceneObject* instantiate(World& world, const Prefab& prefab, const Vec3& position, const Quat& rotation);
 
