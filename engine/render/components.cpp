@@ -22,6 +22,11 @@ Material* Renderer::material() {
   return sharedMaterial;
 }
 
+std::string Renderer::describe() const {
+  const Color c = sharedMaterial ? sharedMaterial->color : Color(1.0f);
+  return "color=" + FieldTraits<Vec4>::print(c) + " own=" + (own_material_ ? "true" : "false");
+}
+
 Mesh* Renderer::current_mesh() const {
   if (auto* f = object().get_component<MeshFilter>()) return f->sharedMesh;
   return meshAsset;

@@ -35,6 +35,7 @@ class MeshFilter final : public Component {
 
 class Renderer : public Component {
  public:
+  static constexpr std::string_view kTypeName = "Renderer";  // any renderer, for references
   Material* sharedMaterial = nullptr;
   Mesh* meshAsset = nullptr;  // used when the object has no MeshFilter
   // The renderer's own material: a private copy made on first use, so painting it changes only
@@ -42,6 +43,8 @@ class Renderer : public Component {
   Material* material();
   Mesh* current_mesh() const;
   bool has_own_material() const { return own_material_; }
+  // The console shows what the renderer paints with: "color=(r, g, b, a) own=true|false".
+  std::string describe() const override;
 
  private:
   bool own_material_ = false;

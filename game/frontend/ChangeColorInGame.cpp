@@ -13,6 +13,6 @@ void ChangeColorInGame::on_create() {
   paint_body(CarBodyColor.get(), ChangeCarColor::CheckColorSelection);
 }
 
-void ChangeColorInGame::reflect(TypeBuilder<ChangeColorInGame>&) {}
+void ChangeColorInGame::reflect(TypeBuilder<ChangeColorInGame>& t) { t.field("CarBodyColor", &ChangeColorInGame::CarBodyColor); }
 
 }  // namespace r20
