@@ -19,17 +19,17 @@ namespace r20 {
 namespace {
 
 using test::Launch;
-using test::LaunchSpec;
+using test::LaunchSetup;
 
 class AdsRig {
  public:
   explicit AdsRig(const std::string& ads_settings = "{}", bool game_scenes = false)
       : data_(test::temp_dir("ads-data")) {
     std::ofstream(data_ / "settings.json") << R"({"ads": )" << ads_settings << "}";
-    LaunchSpec spec;
-    spec.data_dir = data_;
-    spec.game_scenes = game_scenes;
-    l = std::make_unique<Launch>(spec);
+    LaunchSetup setup;
+    setup.data_dir = data_;
+    setup.game_scenes = game_scenes;
+    l = std::make_unique<Launch>(setup);
   }
   ~AdsRig() {
     l.reset();

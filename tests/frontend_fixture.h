@@ -27,8 +27,8 @@ inline const char* kGameplayStandIn = R"({
 })";
 
 // The real scenes from build index 0, on the saves in `data` (empty: a fresh install).
-inline LaunchSpec game_launch(std::filesystem::path data = {}, bool load_first_scene = true) {
-  LaunchSpec s;
+inline LaunchSetup game_launch(std::filesystem::path data = {}, bool load_first_scene = true) {
+  LaunchSetup s;
   s.data_dir = std::move(data);
   s.load_first_scene = load_first_scene;
   s.game_scenes = true;

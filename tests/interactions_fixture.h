@@ -14,7 +14,7 @@ namespace r20::test {
 
 class Rig {
  public:
-  explicit Rig(LaunchSpec spec = {}) : l(spec) {}
+  explicit Rig(LaunchSetup setup = {}) : l(setup) {}
 
   World& w() { return l.world(); }
 

@@ -62,7 +62,7 @@ TEST(InteractionsTraffic, YieldingTrafficHonksOncePerEntryWaitsAndDrivesOnAsTheP
 }
 
 struct BrakeRig : Rig {
-  explicit BrakeRig(LaunchSpec spec = {}) : Rig(spec) {
+  explicit BrakeRig(LaunchSetup setup = {}) : Rig(setup) {
     a = traffic(*this, "CarA", Vec3(0, 0, 0));
     a->add_component<BreakONBusColision>();
     b = traffic(*this, "CarB", Vec3(0, 0, 100));
@@ -140,9 +140,9 @@ class SceneLoads {
     write("scenes/a.json", std::string(R"({"objects": [)") + car + "," + bus + "]}");
     write("scenes/b.json", std::string(R"({"objects": [)") + car + "," + wheel + "]}");
     write("scenes/c.json", std::string(R"({"objects": [)") + wheel + "]}");
-    LaunchSpec spec;
-    spec.assets = dir_;
-    rig = std::make_unique<Rig>(spec);
+    LaunchSetup setup;
+    setup.assets = dir_;
+    rig = std::make_unique<Rig>(setup);
     rig->w().set_scene_map({{0, "A", "scenes/a.json"}, {1, "B", "scenes/b.json"}, {2, "C", "scenes/c.json"}});
   }
   ~SceneLoads() {

@@ -30,7 +30,7 @@ void drive_to(LevelScene& s, float z) {
 }
 
 TEST(Checkpoints, PassingGatesCountsDownAndRemovesThem) {
-  LevelScene s(LevelSceneSpec(1, 0).with(kGates));
+  LevelScene s(LevelSceneSetup(1, 0).with(kGates));
   s.launch().frames(2);
   EXPECT_EQ(s.w().prefs().get_int("chk"), 3);
   drive_to(s, 20);
@@ -46,7 +46,7 @@ TEST(Checkpoints, PassingGatesCountsDownAndRemovesThem) {
 }
 
 TEST(Checkpoints, OtherBodiesAreIgnoredAndTheCountMayGoBelowZero) {
-  LevelScene s(LevelSceneSpec(1, 0).with(kGates));
+  LevelScene s(LevelSceneSetup(1, 0).with(kGates));
   s.enter("Gate1", "Marker");
   EXPECT_EQ(s.w().prefs().get_int("chk"), 3);
   EXPECT_FALSE(s.active("Lamp1"));
@@ -58,7 +58,7 @@ TEST(Checkpoints, OtherBodiesAreIgnoredAndTheCountMayGoBelowZero) {
 }
 
 TEST(Stars, VanishWhenThePlayerTouchesThem) {
-  LevelScene s(LevelSceneSpec(1, 0).with(kGates));
+  LevelScene s(LevelSceneSetup(1, 0).with(kGates));
   s.enter("Star", "Marker");
   s.launch().frames(1);
   EXPECT_NE(s.w().find_any("Star"), nullptr);
@@ -68,7 +68,7 @@ TEST(Stars, VanishWhenThePlayerTouchesThem) {
 }
 
 TEST(SlowMotion, HalvesTheScaleForOneSecondOfGameTime) {
-  LevelScene s(LevelSceneSpec(1, 0).with(kGates));
+  LevelScene s(LevelSceneSetup(1, 0).with(kGates));
   s.game_seconds(5.1);
   drive_to(s, 80);
   EXPECT_EQ(s.w().time_scale(), 0.5f);
@@ -79,14 +79,14 @@ TEST(SlowMotion, HalvesTheScaleForOneSecondOfGameTime) {
 }
 
 TEST(SlowMotion, TimescaleMarkerRestoresNormalSpeedAtOnce) {
-  LevelScene s(LevelSceneSpec(1, 0).with(kGates));
+  LevelScene s(LevelSceneSetup(1, 0).with(kGates));
   s.w().set_time_scale(0.5f);
   s.enter("Zone", "Marker");
   EXPECT_EQ(s.w().time_scale(), 1.0f);
 }
 
 TEST(SlowMotion, TimeOutDuringSlowMotionFreezesForGood) {
-  LevelScene s(LevelSceneSpec(1, 0).with(kGates));
+  LevelScene s(LevelSceneSetup(1, 0).with(kGates));
   s.game_seconds(5.1 + 19.7);
   s.enter("Zone");
   s.launch().seconds(2.0);

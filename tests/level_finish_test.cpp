@@ -18,7 +18,7 @@ TEST(Finish, AllCheckpointsPassedUnlocksAtEntryAndPaysFiveSecondsLater) {
   const FinishCase cases[] = {{5, 0, 5}, {3, 10, 3}, {20, 4, 20}, {0, 7, 7}, {21, 7, 7}};
   for (const FinishCase& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
-    LevelScene s(LevelSceneSpec(c.level));
+    LevelScene s(LevelSceneSetup(c.level));
     s.w().prefs().set_int("Unlock", c.unlock_before);
     s.w().prefs().set_int("Secore", 150);
     s.game_seconds(5.1);
@@ -44,7 +44,7 @@ TEST(Finish, AllCheckpointsPassedUnlocksAtEntryAndPaysFiveSecondsLater) {
 }
 
 TEST(Finish, MissedCheckpointShowsTheNoticeThenFailsWithoutPaying) {
-  LevelScene s(LevelSceneSpec(2));
+  LevelScene s(LevelSceneSetup(2));
   s.w().prefs().set_int("Unlock", 1);
   s.w().prefs().set_int("Secore", 400);
   s.game_seconds(5.1);
@@ -67,7 +67,7 @@ TEST(Finish, MissedCheckpointShowsTheNoticeThenFailsWithoutPaying) {
 }
 
 TEST(Finish, SlowMotionStretchesTheCompletionInRealTime) {
-  LevelScene s(LevelSceneSpec(5));
+  LevelScene s(LevelSceneSetup(5));
   s.game_seconds(5.1);
   s.w().prefs().set_int("chk", 0);
   s.enter("FinishLine");
@@ -79,7 +79,7 @@ TEST(Finish, SlowMotionStretchesTheCompletionInRealTime) {
 }
 
 TEST(Finish, OnlyThePlayerCounts) {
-  LevelScene s(LevelSceneSpec(5, 0).with(R"({"name": "Crate", "tag": "Traffic", "components": [{"type": "BoxCollider"}]})"));
+  LevelScene s(LevelSceneSetup(5, 0).with(R"({"name": "Crate", "tag": "Traffic", "components": [{"type": "BoxCollider"}]})"));
   s.w().prefs().set_int("chk", 0);
   s.enter("FinishLine", "Crate");
   EXPECT_EQ(s.w().prefs().get_int("Unlock"), 0);
@@ -90,7 +90,7 @@ TEST(Finish, OnlyThePlayerCounts) {
 
 TEST(FailureZone, FreezesTheChosenVehicleAndCrawls) {
   for (int vehicle : {0, 2}) {
-    LevelScene s(LevelSceneSpec(3, vehicle).with(R"({"name": "Water", "components": [{"type": "BoxCollider", "isTrigger": true},
+    LevelScene s(LevelSceneSetup(3, vehicle).with(R"({"name": "Water", "components": [{"type": "BoxCollider", "isTrigger": true},
                       {"type": "leval_fail", "bike": ["#veh0", "#veh1", "#veh2"], "fail_penal": "#timeout"}]})"));
     s.launch().frames(2);
     s.enter("Water", "Vehicle" + std::to_string(vehicle));
@@ -103,7 +103,7 @@ TEST(FailureZone, FreezesTheChosenVehicleAndCrawls) {
 }
 
 TEST(ArrivalPoint, ParksTheBusAndShowsItsPanelFifteenSecondsLater) {
-  LevelScene s(LevelSceneSpec(2, 0).with(R"({"id": "pick", "name": "PickPosition", "position": [7, 0.5, 9], "rotation": [0, 90, 0]},
+  LevelScene s(LevelSceneSetup(2, 0).with(R"({"id": "pick", "name": "PickPosition", "position": [7, 0.5, 9], "rotation": [0, 90, 0]},
     {"id": "pcam", "name": "PassengerCamera", "active": false}, {"id": "pass", "name": "Passengers", "active": false},
     {"id": "d1", "name": "DoorClosed"}, {"id": "d2", "name": "DoorOpen", "active": false},
     {"id": "arrived", "name": "ArrivalPanel", "active": false},
@@ -134,7 +134,7 @@ TEST(ArrivalPoint, ParksTheBusAndShowsItsPanelFifteenSecondsLater) {
 TEST(Helpers, CompletionTriggerShowsItsPanelForAnyBody) {
   const std::pair<const char*, bool> cases[] = {{"End", true}, {"Player", false}, {"Untagged", false}};
   for (const auto& [tag, logs] : cases) {
-    LevelScene s(LevelSceneSpec(1, 0).with(std::string(R"({"name": "Body", "tag": ")") + tag + R"(", "components": [{"type": "BoxCollider"}]},
+    LevelScene s(LevelSceneSetup(1, 0).with(std::string(R"({"name": "Body", "tag": ")") + tag + R"(", "components": [{"type": "BoxCollider"}]},
                   {"name": "EndZone", "components": [{"type": "BoxCollider", "isTrigger": true},
                    {"type": "Game_PLay", "Complete_Penal": "#complete"}]})"));
     s.enter("EndZone", "Body");
@@ -144,7 +144,7 @@ TEST(Helpers, CompletionTriggerShowsItsPanelForAnyBody) {
 }
 
 TEST(Helpers, StartResetMovesVehicleAndPickPointToTheOrigin) {
-  LevelScene s(LevelSceneSpec(1, 0).with(R"({"id": "pick2", "name": "Pick", "position": [3, 4, 5]},
+  LevelScene s(LevelSceneSetup(1, 0).with(R"({"id": "pick2", "name": "Pick", "position": [3, 4, 5]},
     {"name": "Reset", "components": [{"type": "Game_Paly1", "Pick": "#pick2"}]})"));
   EXPECT_EQ(s.get("Pick").position(), Vec3(0.0f));
   // The first object tagged "Player" in scene order is Vehicle0 (moved to RL1 first, then here).

@@ -27,7 +27,7 @@ std::string label(const std::string& id, const std::string& name) {
   return R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "components": [{"type": "UiRect"}, {"type": "Text", "text": "-"}]})";
 }
 
-std::string scene_text(const LevelSceneSpec& s) {
+std::string scene_text(const LevelSceneSetup& s) {
   std::string groups, markers, fields;
   for (int i = 1; i <= 20; ++i) {
     const std::string n = std::to_string(i);
@@ -65,12 +65,12 @@ std::string scene_text(const LevelSceneSpec& s) {
 
 LevelScene::TempDir::~TempDir() { std::filesystem::remove_all(path); }
 
-LevelScene::LevelScene(LevelSceneSpec spec)
-    : assets_{temp_dir("level-assets")}, launch_(LaunchSpec{assets_.path, {}, false, true, false}) {
-  Main_Menu::Car_Count = spec.vehicle;
-  w().prefs().set_int("Levels", spec.level);
-  w().prefs().set_int("chk", spec.leftover_chk);
-  const auto file = launch_.write_asset("scenes/level_test.json", scene_text(spec));
+LevelScene::LevelScene(LevelSceneSetup setup)
+    : assets_{temp_dir("level-assets")}, launch_(LaunchSetup{assets_.path, {}, false, true, false}) {
+  Main_Menu::Car_Count = setup.vehicle;
+  w().prefs().set_int("Levels", setup.level);
+  w().prefs().set_int("chk", setup.leftover_chk);
+  const auto file = launch_.write_asset("scenes/level_test.json", scene_text(setup));
   load_scene_file(w(), file);
 }
 

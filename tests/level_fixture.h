@@ -17,11 +17,11 @@ class Collider;
 
 namespace r20::test {
 
-struct LevelSceneSpec {
-  LevelSceneSpec(int level_ = 1, int vehicle_ = 0) : level(level_), vehicle(vehicle_) {}
-  LevelSceneSpec& scene_values(float time, int chk) { scene_time = time, scene_chk = chk; return *this; }
-  LevelSceneSpec& leftover(int chk) { leftover_chk = chk; return *this; }
-  LevelSceneSpec& with(std::string objects) { extra = std::move(objects); return *this; }
+struct LevelSceneSetup {
+  LevelSceneSetup(int level_ = 1, int vehicle_ = 0) : level(level_), vehicle(vehicle_) {}
+  LevelSceneSetup& scene_values(float time, int chk) { scene_time = time, scene_chk = chk; return *this; }
+  LevelSceneSetup& leftover(int chk) { leftover_chk = chk; return *this; }
+  LevelSceneSetup& with(std::string objects) { extra = std::move(objects); return *this; }
 
   int level;                // stored under "Levels" before the scene starts
   int vehicle;              // Main_Menu::Car_Count
@@ -33,7 +33,7 @@ struct LevelSceneSpec {
 
 class LevelScene {
  public:
-  explicit LevelScene(LevelSceneSpec spec = {});
+  explicit LevelScene(LevelSceneSetup setup = {});
   World& w() { return launch_.world(); }
   Launch& launch() { return launch_; }
   SceneObject& get(const std::string& name);  // active or not

@@ -14,7 +14,7 @@ namespace {
 Game_UI& hud(LevelScene& s) { return *s.w().find_component<Game_UI>(); }
 
 TEST(Hud, IntroShowsTheIntroCameraThenHandsOverToDriving) {
-  LevelScene s(LevelSceneSpec(2));
+  LevelScene s(LevelSceneSetup(2));
   EXPECT_FALSE(Game_UI::l);
   EXPECT_TRUE(s.active("IntroCamera"));
   EXPECT_TRUE(s.active("Countdown"));
@@ -33,7 +33,7 @@ TEST(Hud, IntroShowsTheIntroCameraThenHandsOverToDriving) {
 }
 
 TEST(Hud, PauseStretchesTheIntro) {
-  LevelScene s(LevelSceneSpec(2));
+  LevelScene s(LevelSceneSetup(2));
   s.launch().seconds(1.0);
   hud(s).Pause();
   EXPECT_EQ(s.w().time_scale(), 0.00001f);
@@ -51,7 +51,7 @@ TEST(Hud, PauseStretchesTheIntro) {
 }
 
 TEST(Hud, PauseAndResumeRestoreExactlyOneAfterSlowMotion) {
-  LevelScene s(LevelSceneSpec(1, 0).with(R"({"name": "Zone", "components": [{"type": "Decrease_TimeScale"}]})"));
+  LevelScene s(LevelSceneSetup(1, 0).with(R"({"name": "Zone", "components": [{"type": "Decrease_TimeScale"}]})"));
   s.game_seconds(5.1);
   s.enter("Zone");
   EXPECT_EQ(s.w().time_scale(), 0.5f);
@@ -66,7 +66,7 @@ TEST(Hud, PauseAndResumeRestoreExactlyOneAfterSlowMotion) {
 }
 
 TEST(Hud, ButtonsSetVolumeScaleAndTheSavedFlag) {
-  LevelScene s(LevelSceneSpec(3));
+  LevelScene s(LevelSceneSetup(3));
   s.game_seconds(5.1);
   hud(s).Pause();
   hud(s).Home();
@@ -102,7 +102,7 @@ TEST(Hud, MotorbikeDressingFollowsTheVehicleIndex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("vehicle " + std::to_string(c.vehicle));
-    LevelScene s(LevelSceneSpec(1, c.vehicle));
+    LevelScene s(LevelSceneSetup(1, c.vehicle));
     Game_UI& ui = hud(s);
     Texture textures[7];
     const char* names[7] = {"helmat1", "Helmat2", "helmat3", "Bikertex1", "Bikertex2", "Bikertex3", "start"};

@@ -23,7 +23,7 @@ TEST(LevelManager, EachLevelStartsWithItsGroupTimeAndCheckpoints) {
                       {15, 5, 40}, {16, 7, 70}, {17, 7, 45}, {18, 5, 50}, {19, 3, 30}, {20, 7, 150}};
   for (const Row& r : rows) {
     SCOPED_TRACE("level " + std::to_string(r.level));
-    LevelScene s(LevelSceneSpec(r.level, 1));
+    LevelScene s(LevelSceneSetup(r.level, 1));
     s.launch().frames(1);
     const Level_Manager& m = manager(s);
     EXPECT_EQ(m.totalchk, r.checkpoints);
@@ -46,7 +46,7 @@ TEST(LevelManager, EachLevelStartsWithItsGroupTimeAndCheckpoints) {
 TEST(LevelManager, LevelOutsideTheTableActivatesNothing) {
   for (int level : {0, 21, -3}) {
     SCOPED_TRACE("level " + std::to_string(level));
-    LevelScene s(LevelSceneSpec(level).scene_values(42.0f, 2).leftover(9));  // "chk" 9 left over from an earlier run
+    LevelScene s(LevelSceneSetup(level).scene_values(42.0f, 2).leftover(9));  // "chk" 9 left over from an earlier run
     s.launch().frames(1);
     EXPECT_EQ(s.w().prefs().get_int("chk"), 2);  // the scene's chk
     EXPECT_EQ(manager(s).time, 42.0f);
@@ -57,7 +57,7 @@ TEST(LevelManager, LevelOutsideTheTableActivatesNothing) {
 }
 
 TEST(LevelManager, IntroHoldsTheCountdownAndTheControls) {
-  LevelScene s(LevelSceneSpec(1));
+  LevelScene s(LevelSceneSetup(1));
   s.launch().frames(1);
   s.game_seconds(4.9);
   EXPECT_FALSE(Game_UI::l);
@@ -73,14 +73,14 @@ TEST(LevelManager, IntroHoldsTheCountdownAndTheControls) {
 }
 
 TEST(LevelManager, TutorialPanelShowsForThreeSecondsInLevelOneOnly) {
-  LevelScene one(LevelSceneSpec(1));
+  LevelScene one(LevelSceneSetup(1));
   EXPECT_TRUE(one.active("TutorialPanel"));
   EXPECT_TRUE(one.w().log().contains("a"));
   one.game_seconds(2.95);
   EXPECT_TRUE(one.active("TutorialPanel"));
   one.game_seconds(0.1);
   EXPECT_FALSE(one.active("TutorialPanel"));
-  LevelScene two(LevelSceneSpec(2));
+  LevelScene two(LevelSceneSetup(2));
   EXPECT_FALSE(two.active("TutorialPanel"));
 }
 
@@ -91,7 +91,7 @@ TEST(LevelManager, CountdownLabelRoundsHalvesAwayFromZero) {
 }
 
 TEST(LevelManager, SlowMotionHalvesTheCountdown) {
-  LevelScene s(LevelSceneSpec(4));
+  LevelScene s(LevelSceneSetup(4));
   s.game_seconds(5.1);
   const float before = manager(s).time;
   s.w().set_time_scale(0.5f);
@@ -100,7 +100,7 @@ TEST(LevelManager, SlowMotionHalvesTheCountdown) {
 }
 
 TEST(LevelManager, TimeOutShowsThePanelFreezesAndHoldsAtOne) {
-  LevelScene s(LevelSceneSpec(1));
+  LevelScene s(LevelSceneSetup(1));
   s.game_seconds(5.1 + 19.85);
   EXPECT_FALSE(s.active("TimeOutPanel"));
   EXPECT_EQ(s.w().time_scale(), 1.0f);
@@ -120,7 +120,7 @@ TEST(LevelManager, TimeOutShowsThePanelFreezesAndHoldsAtOne) {
 }
 
 TEST(LevelManager, TimeOutDuringTheCompletionSequenceNeverPays) {
-  LevelScene s(LevelSceneSpec(1));
+  LevelScene s(LevelSceneSetup(1));
   s.game_seconds(5.1 + 17.0);  // 3 s left
   s.w().prefs().set_int("chk", 0);
   s.enter("FinishLine");

@@ -16,7 +16,7 @@ namespace {
 class SwitchScene {
  public:
   explicit SwitchScene(const std::string& objects, int vehicle = 0)
-      : assets_(temp_dir("switch-assets")), launch_(LaunchSpec{assets_, {}, false, true, false}) {
+      : assets_(temp_dir("switch-assets")), launch_(LaunchSetup{assets_, {}, false, true, false}) {
     Main_Menu::Car_Count = vehicle;
     load_scene_file(launch_.world(), launch_.write_asset("scenes/s.json", "{\"objects\": [" + objects + "]}"));
     launch_.frames(1);

@@ -22,19 +22,19 @@ std::filesystem::path temp_dir(const std::string& prefix) {
 
 std::filesystem::path real_assets() { return std::filesystem::path(R20_SOURCE_DIR) / "assets"; }
 
-Launch::Launch(LaunchSpec spec) {
-  data_dir_ = spec.data_dir;
+Launch::Launch(LaunchSetup setup) {
+  data_dir_ = setup.data_dir;
   if (data_dir_.empty()) {
     data_dir_ = temp_dir("data");
     own_data_ = true;
   }
   LaunchOptions o;
-  o.assets_dir = spec.assets.empty() ? real_assets() : spec.assets;
+  o.assets_dir = setup.assets.empty() ? real_assets() : setup.assets;
   o.data_dir = data_dir_;
-  o.load_first_scene = spec.load_first_scene;
+  o.load_first_scene = setup.load_first_scene;
   world_ = std::make_unique<World>(game_registry(), std::move(o));
-  if (spec.physics) install_physics(*world_);
-  if (spec.game_scenes) world_->set_scene_map(game_scene_map());
+  if (setup.physics) install_physics(*world_);
+  if (setup.game_scenes) world_->set_scene_map(game_scene_map());
 }
 
 Launch::~Launch() {
@@ -60,9 +60,9 @@ std::filesystem::path Launch::write_asset(const std::string& rel, const std::str
   return p;
 }
 
-std::unique_ptr<Launch> relaunch(const Launch& previous, LaunchSpec spec) {
-  spec.data_dir = previous.data_dir();
-  return std::make_unique<Launch>(std::move(spec));
+std::unique_ptr<Launch> relaunch(const Launch& previous, LaunchSetup setup) {
+  setup.data_dir = previous.data_dir();
+  return std::make_unique<Launch>(std::move(setup));
 }
 
 }  // namespace r20::test

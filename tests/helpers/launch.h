@@ -13,7 +13,7 @@ namespace r20::test {
 std::filesystem::path temp_dir(const std::string& prefix);
 std::filesystem::path real_assets();  // the game's assets/ folder
 
-struct LaunchSpec {
+struct LaunchSetup {
   std::filesystem::path assets;    // empty: real_assets()
   std::filesystem::path data_dir;  // empty: a fresh temporary folder
   bool load_first_scene = false;
@@ -23,7 +23,7 @@ struct LaunchSpec {
 
 class Launch {
  public:
-  explicit Launch(LaunchSpec spec = {});
+  explicit Launch(LaunchSetup setup = {});
   ~Launch();
   World& world() { return *world_; }
   World* operator->() { return world_.get(); }
@@ -42,6 +42,6 @@ class Launch {
 };
 
 // A second launch on the same saves, as a player restarting the game would get.
-std::unique_ptr<Launch> relaunch(const Launch& previous, LaunchSpec spec = {});
+std::unique_ptr<Launch> relaunch(const Launch& previous, LaunchSetup setup = {});
 
 }  // namespace r20::test
