@@ -1,9 +1,10 @@
-// A gameplay frame with level 20 active and the autopilot driving the bus, split into the Bullet
-// step and everything else; the heap allocations of steady-state frames; and the time to load
+// A gameplay frame with level 20 active and the autopilot driving the bus, split into the time
+// inside Bullet (the world step, the raycast vehicle's step, ray queries) and everything else; the heap allocations of steady-state frames; and the time to load
 // the gameplay scene.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,15 +56,20 @@ void BM_GameplayFrameLevel20(benchmark::State& state) {
   long frames = 0;
   const double physics_before = g.world->physics_seconds();
   const long allocs_before = g_allocs.load();
-  if (std::getenv("R20_TRAP_ALLOC")) g_trap = true;
-  long quiet_allocs = 0;  // allocations in frames where no gate was passed
+  // R20_TRAP_FRAME=N stops at the first allocation of measured frame N (the run is deterministic).
+  const long trap_frame = std::getenv("R20_TRAP_FRAME") ? std::atol(std::getenv("R20_TRAP_FRAME")) : -1;
+  long allocating = 0;  // frames that allocated at all: only those where something happens
   for (auto _ : state) {
     const long a0 = g_allocs.load();
-    const std::int32_t chk0 = g.world->prefs().get_int("chk");
+    g_trap = frames == trap_frame;
     const auto t0 = std::chrono::steady_clock::now();
     g.world->frame(1.0 / 60.0);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (g.world->prefs().get_int("chk") == chk0) quiet_allocs += g_allocs.load() - a0;
+    g_trap = false;
+    if (g_allocs.load() > a0) {
+      ++allocating;
+      if (std::getenv("R20_SHOW_ALLOCS")) std::fprintf(stderr, "frame %ld allocated %ld\n", frames, g_allocs.load() - a0);
+    }
     ++frames;
   }
   g_trap = false;
@@ -73,8 +79,10 @@ void BM_GameplayFrameLevel20(benchmark::State& state) {
   state.counters["rest_over_bullet"] = physics > 0 ? (total - physics) / physics : 0.0;
   state.counters["allocs_per_frame"] =
       static_cast<double>(g_allocs.load() - allocs_before) / static_cast<double>(frames);
-  // A gate passed writes the save file and plays a sound; every other frame should allocate nothing.
-  state.counters["allocs_in_quiet_frames"] = static_cast<double>(quiet_allocs);
+  // A gate passed writes the save file and plays a sound, a bus stop lists its passengers: those
+  // frames allocate; a frame in which nothing happens should not (R20_SHOW_ALLOCS=1 lists them,
+  // R20_TRAP_FRAME=N stops in the debugger at the first allocation of frame N).
+  state.counters["allocating_frames"] = static_cast<double>(allocating);
 }
 BENCHMARK(BM_GameplayFrameLevel20)->Iterations(1500);  // 25 s of driving: level 20 takes about 50
 

@@ -134,7 +134,7 @@ class World {
 
   void set_physics(std::unique_ptr<PhysicsStepper> p) { physics_ = std::move(p); }
   // Real seconds spent in physics steps since launch (for the frame benchmarks).
-  // Packages that step Bullet themselves (the raycast vehicles) add their share.
+  // Time inside Bullet outside the step (the raycast vehicles' own step, ray queries) is added.
   double physics_seconds() const { return physics_seconds_; }
   void add_physics_seconds(double s) { physics_seconds_ += s; }
   PhysicsStepper* physics() const { return physics_.get(); }

@@ -2,6 +2,8 @@
 // transform exchange around each step, and rays. Trigger and contact reports: contacts.cpp.
 #include "engine/physics/physics_world.h"
 
+#include <chrono>
+
 #include <algorithm>
 
 #include "engine/physics/collider.h"
@@ -450,7 +452,10 @@ bool PhysicsWorld::raycast(const Vec3& from, const Vec3& dir, float max_distance
   if (len <= 0.0f || max_distance <= 0.0f) return false;
   const Vec3 to = from + dir * (max_distance / len);
   SolidRayCallback cb(ignore ? ignore->bullet_body() : nullptr);
+  // Ray queries (cameras, the autopilot) are Bullet's work too: counted as physics time.
+  const auto t0 = std::chrono::steady_clock::now();
   world_bt_->rayTest(to_bt(from), to_bt(to), cb);
+  world_.add_physics_seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   if (!cb.hasHit()) return false;
   const btCollisionObject* o = cb.m_collisionObject;
   hit.point = from + (to - from) * cb.m_closestHitFraction;
