@@ -152,8 +152,15 @@ TEST(DesktopXvfb, PlaysLevelOneFromTheMenuInARealWindow) {
   const std::string driving = shot("level1_driving");
   game.send("print rect TimeLabel");
   const std::string time_rect = game.wait_for("rect TimeLabel = ", 60, &log);
-  game.send("seconds 28");
-  game.send("expect field LevelComplete complete active");
+  // Drive on until the completion panel is up (a slow machine draws fewer frames a second, and
+  // each frame's game time is capped, so allow well over the level's 20 s).
+  bool done = false;
+  for (int i = 0; i < 60 && !done; ++i) {
+    game.send("seconds 1");
+    game.send("print field LevelComplete complete");
+    done = game.wait_for("LevelComplete.complete = ", 60, &log) == "LevelComplete.complete = active";
+  }
+  EXPECT_TRUE(done) << log;
   const std::string complete = shot("level1_complete");
   game.send("quit");
   EXPECT_EQ(game.finish(30), 0) << log;
