@@ -74,6 +74,7 @@ SceneObject* SceneObject::find_child(std::string_view name) const {
 
 void SceneObject::touch() {
   ++transform_version_;
+  world_dirty_ = true;
   for (SceneObject* c : children_) c->touch();
 }
 
@@ -83,11 +84,15 @@ Mat4 SceneObject::local_matrix() const {
 }
 
 Mat4 SceneObject::world_matrix() const {
-  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+  if (world_dirty_) {
+    world_cache_ = parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+    world_dirty_ = false;
+  }
+  return world_cache_;
 }
 
 Vec3 SceneObject::position() const {
-  return parent_ ? Vec3(parent_->world_matrix() * Vec4(local_position_, 1.0f)) : local_position_;
+  return parent_ ? Vec3(world_matrix()[3]) : local_position_;
 }
 
 void SceneObject::set_position(const Vec3& p) {

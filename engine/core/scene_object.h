@@ -106,6 +106,9 @@ class SceneObject {
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1.0f};
   std::uint32_t transform_version_ = 0;
+  // The world matrix, worked out on first use after a change of this object or a parent.
+  mutable Mat4 world_cache_{1.0f};
+  mutable bool world_dirty_ = true;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
