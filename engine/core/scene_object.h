@@ -114,21 +114,32 @@ class SceneObject {
 
 }  // namespace r20
 
+#include <type_traits>
+#include <typeinfo>
+
 #include "engine/core/component.h"
 
 namespace r20 {
 
+// A final class is matched by its exact type, which is much cheaper than a dynamic_cast; scripts
+// look components up every frame.
+template <class T>
+T* component_as(Component* c) {
+  if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* SceneObject::get_component() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = component_as<T>(c.get())) return t;
   return nullptr;
 }
 
 template <class T>
 void SceneObject::get_components(std::vector<T*>& out) const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = component_as<T>(c.get())) out.push_back(t);
 }
 
 template <class T>

@@ -29,8 +29,13 @@ void PathMover::Resume() {
   resume_at_ = -1.0;
 }
 
+// Looked up once: components are never taken off an object, only the object removed.
 bool PathMover::has_body() const {
-  const RigidBody* rb = object().get_component<RigidBody>();
+  if (!body_looked_up_) {
+    body_ = Ref<RigidBody>(object().get_component<RigidBody>());
+    body_looked_up_ = true;
+  }
+  const RigidBody* rb = body_.get();
   return rb && rb->live();
 }
 

@@ -41,6 +41,8 @@ class PathMover final : public Behaviour {
  private:
   void advance(float dt);
   bool has_body() const;
+  mutable Ref<RigidBody> body_;
+  mutable bool body_looked_up_ = false;
 
   std::vector<Vec3> route_;  // the points it follows (taken when it sets off)
   std::size_t next_ = 0;
