@@ -74,7 +74,7 @@ SceneObject* SceneObject::find_child(std::string_view name) const {
 
 void SceneObject::touch() {
   ++transform_version_;
-  world_dirty_ = true;
+  world_dirty_ = rotation_dirty_ = true;
   for (SceneObject* c : children_) c->touch();
 }
 
@@ -101,11 +101,28 @@ void SceneObject::set_position(const Vec3& p) {
 }
 
 Quat SceneObject::rotation() const {
-  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+  if (!parent_) return local_rotation_;
+  if (rotation_dirty_) {
+    rotation_cache_ = parent_->rotation() * local_rotation_;
+    rotation_dirty_ = false;
+  }
+  return rotation_cache_;
 }
 
 void SceneObject::set_rotation(const Quat& q) {
   local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  touch();
+}
+
+void SceneObject::set_pose(const Vec3& p, const Quat& q) {
+  if (parent_) {
+    const Mat4 inv = glm::inverse(parent_->world_matrix());
+    local_position_ = Vec3(inv * Vec4(p, 1.0f));
+    local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+  } else {
+    local_position_ = p;
+    local_rotation_ = glm::normalize(q);
+  }
   touch();
 }
 

@@ -48,6 +48,8 @@ class SceneObject {
   void set_position(const Vec3& p);
   Quat rotation() const;
   void set_rotation(const Quat& q);
+  // Both at once, telling the children once (physics writes bodies back every step).
+  void set_pose(const Vec3& p, const Quat& q);
   Vec3 euler_angles() const { return to_euler_degrees(rotation()); }
   void set_euler_angles(const Vec3& deg) { set_rotation(euler_degrees(deg)); }
   const Vec3& local_position() const { return local_position_; }
@@ -108,7 +110,9 @@ class SceneObject {
   std::uint32_t transform_version_ = 0;
   // The world matrix, worked out on first use after a change of this object or a parent.
   mutable Mat4 world_cache_{1.0f};
+  mutable Quat rotation_cache_{1, 0, 0, 0};
   mutable bool world_dirty_ = true;
+  mutable bool rotation_dirty_ = true;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -431,8 +431,7 @@ void PhysicsWorld::pull_transforms() {
     const btTransform& t = rb->body_->getWorldTransform();
     const Quat q = from_bt(t.getRotation());
     SceneObject& o = rb->object();
-    o.set_position(from_bt(t.getOrigin()) - q * rb->centerOfMass);
-    o.set_rotation(q);
+    o.set_pose(from_bt(t.getOrigin()) - q * rb->centerOfMass, q);
     rb->synced_version_ = o.transform_version();
     for (Collider* c : rb->solids_) c->synced_version_ = c->object().transform_version();
     for (Collider* c : rb->triggers_) {
