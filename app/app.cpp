@@ -103,7 +103,7 @@ int run_window(const Options& o) {
   }
   Desktop& desktop = *window;
   bool closed = false;
-  Console::Hooks hooks;
+  Console::Hooks hooks = console_hooks(*world, o);
   hooks.step = [&] {
     if (!desktop.poll()) closed = true;
     if (closed) world->quit();
@@ -120,16 +120,13 @@ int run_window(const Options& o) {
           std::to_string(static_cast<int>(w)) + " " + std::to_string(static_cast<int>(h));
     return true;
   };
-  hooks.autopilot = console_hooks(*world, o).autopilot;
   Console console(*world, std::cout, hooks);
   if (o.script) return run_script(console, *o.script);
   if (o.level > 0) return play_level(*world, console, o.level, o.vehicle, std::cout);
-  bool shot_taken = false;
   while (!world->quit_requested() && !closed) {
-    if (o.screenshot && !shot_taken && world->real_time() >= o.screenshot_at) {
-      desktop.screenshot(*o.screenshot);
+    if (o.screenshot && world->real_time() >= o.screenshot_at) {
+      desktop.screenshot(*o.screenshot);  // taken as the next frame is drawn, then the run ends
       console.frame();
-      shot_taken = true;
       break;
     }
     if (o.max_seconds > 0 && world->real_time() >= o.max_seconds) break;

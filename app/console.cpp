@@ -97,6 +97,20 @@ bool Console::value_of(const std::vector<std::string>& a, std::size_t first, std
   return true;
 }
 
+// Entries of the list field TYPE.FIELD (of the first script of that type, or class-wide).
+bool Console::count_of(const std::string& type, const std::string& field, int& out, std::string& err) {
+  const TypeInfo* t = world_.registry().find(type);
+  const FieldInfo* f = t ? t->field(field) : nullptr;
+  const Component* c = t && f && !f->is_static ? world_.find_component(*t) : nullptr;
+  if (!f || (!f->is_static && !c)) {
+    err = "unknown field or no such script: " + type + "." + field;
+    return false;
+  }
+  out = f->count(c);
+  if (out < 0) err = type + "." + field + " is not a list";
+  return out >= 0;
+}
+
 // Whether the first component of `type` on the object named `name` is enabled.
 bool Console::enabled_of(const std::string& name, const std::string& type, std::string& out, std::string& err) {
   const TypeInfo* t = world_.registry().find(type);
@@ -266,12 +280,9 @@ Console::Result Console::run_line(const std::string& raw, int n) {
       if (!value_of(a, 2, v, err)) return fail(n, err);
       out_ << a[2] << "." << a[3] << " = " << v << "\n";
     } else if (what == "count" && a.size() == 4) {
-      const TypeInfo* t = world_.registry().find(a[2]);
-      const FieldInfo* f = t ? t->field(a[3]) : nullptr;
-      const Component* c = t && f && !f->is_static ? world_.find_component(*t) : nullptr;
-      if (!f || (!f->is_static && !c)) return fail(n, "unknown field or no such script: " + a[2] + "." + a[3]);
-      if (f->count(c) < 0) return fail(n, a[2] + "." + a[3] + " is not a list");
-      out_ << a[2] << "." << a[3] << " count = " << f->count(c) << "\n";
+      int k = 0;
+      if (!count_of(a[2], a[3], k, err)) return fail(n, err);
+      out_ << a[2] << "." << a[3] << " count = " << k << "\n";
     } else if (what == "enabled" && a.size() == 4) {
       if (!enabled_of(a[2], a[3], v, err)) return fail(n, err);
       out_ << "enabled " << a[2] << " " << a[3] << " = " << v << "\n";
@@ -304,12 +315,9 @@ Console::Result Console::run_line(const std::string& raw, int n) {
       return expect(n, a[2] + "." + a[3], rest_of_line(line, 4), v);
     }
     if (what == "count" && a.size() == 5) {
-      const TypeInfo* t = world_.registry().find(a[2]);
-      const FieldInfo* f = t ? t->field(a[3]) : nullptr;
-      const Component* c = t && f && !f->is_static ? world_.find_component(*t) : nullptr;
-      if (!f || (!f->is_static && !c)) return fail(n, "unknown field or no such script: " + a[2] + "." + a[3]);
-      if (f->count(c) < 0) return fail(n, a[2] + "." + a[3] + " is not a list");
-      return expect(n, "count " + a[2] + "." + a[3], a[4], std::to_string(f->count(c)));
+      int k = 0;
+      if (!count_of(a[2], a[3], k, err)) return fail(n, err);
+      return expect(n, "count " + a[2] + "." + a[3], a[4], std::to_string(k));
     }
     if (what == "enabled" && a.size() == 5) {
       std::string v2;

@@ -39,6 +39,7 @@ class Console {
  private:
   Result fail(int line_no, const std::string& what);
   Result expect(int line_no, const std::string& what, const std::string& want, const std::string& saw);
+  bool count_of(const std::string& type, const std::string& field, int& out, std::string& err);
   bool enabled_of(const std::string& name, const std::string& type, std::string& out, std::string& err);
   bool value_of(const std::vector<std::string>& args, std::size_t first, std::string& out, std::string& err);
 
