@@ -17,6 +17,7 @@ void register_engine_types(Registry& r) {
   r.add<MeshRenderer>();
   r.add<SkinnedMeshRenderer>();
   r.add<DirectionalLight>();
+  r.add<Environment>();
   r.add<ParticleSystem>();
   r.add<Animator>();
   r.add<Canvas>();

@@ -90,6 +90,12 @@ void DirectionalLight::reflect(TypeBuilder<DirectionalLight>& t) {
       .field("fogColor", &DirectionalLight::fogColor).field("fogStart", &DirectionalLight::fogStart)
       .field("fogEnd", &DirectionalLight::fogEnd);
 }
+void Environment::reflect(TypeBuilder<Environment>& t) {
+  t.field("skyTop", &Environment::skyTop).field("skyHorizon", &Environment::skyHorizon)
+      .field("fogColor", &Environment::fogColor).field("fogStart", &Environment::fogStart)
+      .field("fogEnd", &Environment::fogEnd).field("sunDirection", &Environment::sunDirection)
+      .field("sunColor", &Environment::sunColor).field("ambient", &Environment::ambient);
+}
 void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
   t.field("color", &ParticleSystem::color).field("duration", &ParticleSystem::duration)
       .field("count", &ParticleSystem::count).field("speed", &ParticleSystem::speed)

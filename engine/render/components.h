@@ -69,6 +69,21 @@ class DirectionalLight final : public Component {
   float fogEnd = 450.0f;
 };
 
+// The look of a place: sky gradient, fog and sun. Each level group carries one; the renderer uses
+// the first active one and falls back to the camera background and the light's fog without it.
+class Environment final : public Component {
+  R20_COMPONENT(Environment)
+ public:
+  Color skyTop = Color(0.35f, 0.55f, 0.9f, 1.0f);
+  Color skyHorizon = Color(0.75f, 0.85f, 0.95f, 1.0f);
+  Color fogColor = Color(0.75f, 0.85f, 0.95f, 1.0f);
+  float fogStart = 120.0f;
+  float fogEnd = 450.0f;
+  Vec3 sunDirection = Vec3(-0.4f, -1.0f, -0.3f);  // the way the light travels, world space
+  Color sunColor = Color(1.0f, 0.97f, 0.9f, 1.0f);
+  float ambient = 0.35f;
+};
+
 // A burst of particles; Play() starts it again from its first particle.
 class ParticleSystem final : public Behaviour {
   R20_COMPONENT(ParticleSystem)
