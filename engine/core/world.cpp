@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/json_file.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/loader.h"
@@ -18,15 +18,13 @@ constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 
 nlohmann::json read_settings(const std::filesystem::path& file, Log& log) {
-  std::ifstream in(file);
-  if (!in) return nlohmann::json::object();
-  try {
-    nlohmann::json j = nlohmann::json::parse(in);
-    if (j.is_object()) return j;
-    log.warn(file.string() + ": expected a JSON object; ignored");
-  } catch (const std::exception& e) {
-    log.warn(file.string() + ": " + e.what() + "; ignored");
-  }
+  JsonFileError err;
+  nlohmann::json j;
+  const bool read = read_json_file(file, j, err);
+  if (read && j.is_object()) return j;
+  if (read) log.warn(file.string() + ": expected a JSON object; ignored");
+  else if (!err.missing)
+    log.warn(file.string() + ": " + (err.path.empty() ? "/" : err.path) + ": expected " + err.expected + "; ignored");
   return nlohmann::json::object();
 }
 }  // namespace
