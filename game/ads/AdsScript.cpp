@@ -28,7 +28,9 @@ void AdsScript::take_settings() {
   if (ads == s.end() || !ads->is_object()) return;
   auto text = [&](const char* key, std::string& out) {
     auto it = ads->find(key);
-    if (it != ads->end() && it->is_string()) out = it->get<std::string>();
+    if (it == ads->end()) return;
+    if (it->is_string()) out = it->get<std::string>();
+    else world().log().warn(std::string("settings: ads.") + key + " has the wrong kind (expected text); default kept");
   };
   text("game_id", Ovlad_AD_ID);
   text("banner_id", BannerAD_ID);

@@ -16,8 +16,8 @@ std::string route20_bin() {
   return (fs::read_symlink("/proc/self/exe").parent_path() / "route20").string();
 }
 
-ProgramRun run_route20(const std::string& args) {
-  const std::string cmd = "SDL_AUDIODRIVER=dummy '" + route20_bin() + "' " + args + " 2>&1";
+ProgramRun run_route20(const std::string& args, const std::string& wrapper) {
+  const std::string cmd = wrapper + " env SDL_AUDIODRIVER=dummy '" + route20_bin() + "' " + args + " 2>&1";
   ProgramRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

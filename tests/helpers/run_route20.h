@@ -14,9 +14,9 @@ struct ProgramRun {
   std::string output;   // standard output and standard error together
 };
 
-// Runs `route20 ARGS` (a shell fragment) with the dummy audio driver and standard input from
-// /dev/null unless ARGS redirects it.
-ProgramRun run_route20(const std::string& args);
+// Runs `route20 ARGS` (a shell fragment) with the dummy audio driver; `wrapper` goes in front of
+// the program (`timeout 60`, a command that changes the user).
+ProgramRun run_route20(const std::string& args, const std::string& wrapper = "");
 
 // Writes `text` to a file, making its folders.
 std::filesystem::path write_text(const std::filesystem::path& file, const std::string& text);
