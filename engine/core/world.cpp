@@ -394,6 +394,7 @@ void World::unload_scene() {
     if (!o->parent_ && !o->survive_) roots.push_back(o);
   remove_objects(roots);
   pending_removal_.clear();
+  assets_->drop_orphan_copies();  // what the scene made for itself goes with it
 }
 
 void World::load_scene_now(const SceneEntry& entry) {

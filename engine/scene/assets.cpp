@@ -126,19 +126,27 @@ const Prefab* AssetDb::prefab(const std::string& name) {
   return (prefabs_[name] = std::move(p)).get();
 }
 
-Material* AssetDb::copy_material(const Material& m) {
+Material* AssetDb::copy_material(const Material& m, const SceneObject& owner) {
   auto c = std::make_unique<Material>(m);
   c->shared = false;
-  material_copies_.push_back(std::move(c));
-  return material_copies_.back().get();
+  material_copies_.push_back({std::move(c), ObjectRef(&owner)});
+  return material_copies_.back().asset.get();
 }
 
-Mesh* AssetDb::copy_mesh(const Mesh& m) {
+Mesh* AssetDb::copy_mesh(const Mesh& m, const SceneObject& owner) {
   auto c = std::make_unique<Mesh>(m);
   c->shared = false;
   c->gpu.reset();
-  mesh_copies_.push_back(std::move(c));
-  return mesh_copies_.back().get();
+  mesh_copies_.push_back({std::move(c), ObjectRef(&owner)});
+  return mesh_copies_.back().asset.get();
+}
+
+std::size_t AssetDb::drop_orphan_copies() {
+  const std::size_t before = copy_count();
+  // Freeing a mesh copy also lets go of its upload; the renderer frees the GPU side with it.
+  std::erase_if(material_copies_, [](const Copy<Material>& c) { return !c.owner; });
+  std::erase_if(mesh_copies_, [](const Copy<Mesh>& c) { return !c.owner; });
+  return before - copy_count();
 }
 
 std::string asset_name(const Material* a) { return a->name; }
