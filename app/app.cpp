@@ -10,7 +10,7 @@
 #include "app/level_run.h"
 #include "app/options.h"
 #include "app/registry.h"
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 #include "packages/autopilot/autopilot.h"
 #include "engine/audio/sdl_mixer_audio.h"
 #include "engine/core/world.h"

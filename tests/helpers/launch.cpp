@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "app/registry.h"
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 #include "engine/physics_install.h"
 
 namespace r20::test {
