@@ -13,7 +13,7 @@
 #include "app/registry.h"
 #include "game/shell/scenes.h"
 #include "engine/core/world.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"

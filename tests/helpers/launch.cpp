@@ -7,7 +7,7 @@
 
 #include "app/registry.h"
 #include "game/shell/scenes.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 
 namespace r20::test {
 
