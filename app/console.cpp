@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/reachable.h"
 #include "engine/ui/widgets.h"
 
 namespace r20 {
@@ -211,9 +212,15 @@ struct ConsoleCommands {
   static Result key(Console& c, const Line& l) {
     auto k = key_from_name(l[2]);
     if (!k) return c.fail(l.no, "unknown key " + l[2]);
-    if (l[1] == "down") c.world_.input().press(*k);
-    else c.world_.input().release(*k);
-    return Console::Ok;
+    // As the window does: the key, and the controls that name it while the player could press them.
+    if (l[1] == "down") {
+      c.world_.input().press(*k);
+      press_key_controls(c.world_, l[2]);
+    } else {
+      c.world_.input().release(*k);
+      release_key_controls(c.world_, l[2]);
+    }
+    return done(c);
   }
 
   static Result autopilot(Console& c, const Line& l) {

@@ -47,9 +47,9 @@ class Prefs {
   // Why this launch does not save (the folder is in use, the file could not be read), or empty.
   const std::string& not_saving() const { return no_save_; }
 
-  // Folder for saves: $ROUTE20_DATA_DIR if set and non-empty, else $XDG_DATA_HOME/route20 (when
-  // set to an absolute path), else $HOME/.local/share/route20.
-  static std::filesystem::path default_dir();
+  // Folder for saves of the program `app`: $<env_var> if set and non-empty, else
+  // $XDG_DATA_HOME/<app> (when set to an absolute path), else $HOME/.local/share/<app>.
+  static std::filesystem::path default_dir(std::string_view app, const char* env_var);
 
   static constexpr int kVersion = 1;
   static constexpr const char* kFileName = "prefs.json";
