@@ -15,6 +15,7 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/ui/reachable.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/widgets.h"
 
 extern char** environ;
@@ -73,6 +74,8 @@ struct Desktop::Impl {
 
   void draw() {
     const glm::ivec2 size = window.drawable_size();
+    Screen& screen = Screen::of(world);
+    screen.width = static_cast<float>(size.x), screen.height = static_cast<float>(size.y);
     drawer.draw(world, size.x, size.y);
     if (!shot.empty()) {
       std::filesystem::path p(shot);
