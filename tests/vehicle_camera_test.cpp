@@ -8,6 +8,7 @@
 #include "engine/render/components.h"
 #include "engine/ui/screen.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/tracking_camera.h"
 #include "packages/vehicle/vehicle_camera.h"
 #include "tests/helpers/launch.h"
 #include "tests/vehicle_test_track.h"
@@ -135,6 +136,31 @@ TEST(VehicleCamera, ComesInFrontOfAWallBehindTheTarget) {
   EXPECT_GT(p.z, -3.76f);  // on the target's side of the wall (its face is at z = -3.75)
   EXPECT_LT(p.z, -2.0f);
   EXPECT_GT(cam->object().forward().z, 0.5f);  // still looking past the target
+}
+
+TEST(TrackingCamera, KeepsTheTaggedSubjectInViewAndFollowsItPastItsReach) {
+  Launch l;
+  World& w = l.world();
+  SceneObject* decoy = w.create_object("Decoy");  // untagged: never filmed
+  SceneObject* car = w.create_object("Car");
+  car->set_tag("Player");
+  car->set_position(Vec3(0, 0, 0));
+  SceneObject* cam = w.create_object("FinishCamera");
+  cam->set_position(Vec3(10, 4, 0));
+  auto* t = cam->add_component<TrackingCamera>();
+  t->maxDistance = 20.0f;
+  for (SceneObject* o : {decoy, car, cam}) w.adopt(o);
+  decoy->set_position(Vec3(50, 0, 50));
+  for (float z : {0.0f, 15.0f, 60.0f}) {
+    car->set_position(Vec3(0, 0, z));
+    l.frames(1);
+    const Vec3 look = car->position() + Vec3(0, t->lookHeight, 0);
+    EXPECT_GT(glm::dot(cam->forward(), glm::normalize(look - cam->position())), 0.999f) << z;
+    const Vec3 gap = look - cam->position();
+    EXPECT_LE(glm::length(Vec3(gap.x, 0, gap.z)), 20.0f + 1e-3f) << z;
+    EXPECT_NEAR(cam->position().y, 4.0f, 1e-4f);
+  }
+  EXPECT_GT(cam->position().z, 30.0f);  // it went along after the car
 }
 
 }  // namespace
