@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "game/settings/PlayerSettings.h"
 
 namespace r20 {
 
@@ -15,11 +16,19 @@ void SoundManager::on_create() {
 }
 
 void SoundManager::on_start() {
-  musicVol = 1.0f;
-  soundVol = 1.0f;
-  isMusicON = true;
-  isSoundON = true;
+  // The player's settings volumes from the first music on (1 and 1 on a fresh install).
+  const PlayerSettings& settings = PlayerSettings::of(world());
+  set_volumes(settings.music_volume(), settings.effects_volume());
   PlayMusic(0);
+}
+
+void SoundManager::set_volumes(float music, float effects) {
+  musicVol = music;
+  soundVol = effects;
+  isMusicON = music > 0.0f;
+  isSoundON = effects > 0.0f;
+  if (musicAudioSource) musicAudioSource->set_volume(musicVol);
+  if (soundAudioSource) soundAudioSource->set_volume(soundVol);
 }
 
 void SoundManager::PlayMusic(std::int32_t musicID) {
@@ -64,11 +73,12 @@ std::int32_t SoundManager::ToggleMusicVolum() {
     musicVol = 0.0f;
     isMusicON = false;
   } else {
-    musicVol = 1.0f;
+    const float chosen = PlayerSettings::of(world()).music_volume();
+    musicVol = chosen > 0.0f ? chosen : 1.0f;
     isMusicON = true;
   }
   if (musicAudioSource) musicAudioSource->set_volume(musicVol);
-  return static_cast<std::int32_t>(musicVol);
+  return isMusicON ? 1 : 0;  // on or off, whatever the chosen volume
 }
 
 std::int32_t SoundManager::ToggleSoundVolum() {
@@ -76,11 +86,12 @@ std::int32_t SoundManager::ToggleSoundVolum() {
     soundVol = 0.0f;
     isSoundON = false;
   } else {
-    soundVol = 1.0f;
+    const float chosen = PlayerSettings::of(world()).effects_volume();
+    soundVol = chosen > 0.0f ? chosen : 1.0f;
     isSoundON = true;
   }
   if (soundAudioSource) soundAudioSource->set_volume(soundVol);
-  return static_cast<std::int32_t>(soundVol);
+  return isSoundON ? 1 : 0;
 }
 
 void SoundManager::reflect(TypeBuilder<SoundManager>& t) {
