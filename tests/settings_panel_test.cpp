@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/audio_mix.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/reachable.h"
 #include "engine/ui/screen.h"
@@ -36,10 +37,11 @@ TEST(SettingsPanel, AVolumeSetInThePanelIsSavedInSettingsJsonAndSurvivesARelaunc
     m.click("SettingsMusicDown");
     m.click("SettingsEffectsDown");
     EXPECT_EQ(m.object("SettingsMusicValue").get_component<Text>()->text, "80 %");
-    // Applied at once to the music that plays.
-    EXPECT_FLOAT_EQ(m.script<SoundManager>().musicVol, 0.8f);
-    EXPECT_FLOAT_EQ(m.script<SoundManager>().musicAudioSource->volume, 0.8f);
-    EXPECT_FLOAT_EQ(m.script<SoundManager>().soundVol, 0.9f);
+    // Applied at once: the music that plays, and every effect, sound at the chosen volumes.
+    EXPECT_FLOAT_EQ(m.script<SoundManager>().musicAudioSource->heard_volume(), 0.8f);
+    EXPECT_FLOAT_EQ(m.script<SoundManager>().soundAudioSource->heard_volume(), 0.9f);
+    EXPECT_FLOAT_EQ(AudioMix::of(m.world()).effects(), 0.9f);
+    EXPECT_FLOAT_EQ(m.script<SoundManager>().musicVol, 1.0f);  // the menu's own on/off stays on
     const nlohmann::ordered_json p = player_section(data);
     EXPECT_EQ(p["music_volume"], 0.8);
     EXPECT_EQ(p["effects_volume"], 0.9);
@@ -51,9 +53,13 @@ TEST(SettingsPanel, AVolumeSetInThePanelIsSavedInSettingsJsonAndSurvivesARelaunc
   EXPECT_EQ(prefs.find("volume"), std::string::npos) << prefs;
   {
     MenuLaunch again(data);
-    EXPECT_FLOAT_EQ(again.script<SoundManager>().musicVol, 0.8f);
-    EXPECT_FLOAT_EQ(again.script<SoundManager>().musicAudioSource->volume, 0.8f);
-    EXPECT_FLOAT_EQ(again.script<SoundManager>().soundVol, 0.9f);
+    // The menu music started at the saved volume.
+    const SoundManager& sound = again.script<SoundManager>();
+    float started = -1.0f;
+    for (const auto& e : again.launch().audio().events())
+      if (e.kind == SilentAudio::Event::Play && sound.mainMenuMusic && e.clip == sound.mainMenuMusic->name) started = e.volume;
+    EXPECT_FLOAT_EQ(started, 0.8f);
+    EXPECT_FLOAT_EQ(AudioMix::of(again.world()).effects(), 0.9f);
     again.click("SettingsButton");
     EXPECT_EQ(again.object("SettingsMusicValue").get_component<Text>()->text, "80 %");
     EXPECT_EQ(again.object("SettingsEffectsValue").get_component<Text>()->text, "90 %");
@@ -70,7 +76,7 @@ TEST(SettingsPanel, VolumesStayWithinZeroAndFullAndFullScreenGoesToTheWindow) {
   EXPECT_EQ(m.object("SettingsMusicValue").get_component<Text>()->text, "100 %");
   for (int i = 0; i < 12; ++i) m.click("SettingsMusicDown");
   EXPECT_EQ(m.object("SettingsMusicValue").get_component<Text>()->text, "0 %");
-  EXPECT_FALSE(m.script<SoundManager>().isMusicON);
+  EXPECT_FLOAT_EQ(m.script<SoundManager>().musicAudioSource->heard_volume(), 0.0f);
   m.click("SettingsFullScreen");
   EXPECT_TRUE(asked && wanted);
   EXPECT_EQ(m.object("SettingsFullScreenLabel").get_component<Text>()->text, "ON");
@@ -86,7 +92,7 @@ TEST(SettingsPanel, SavingKeepsThePlayersOtherSettingsAndSetsADamagedFileAside) 
     std::ofstream(data / "settings.json") << R"({"ads": {"game_id": "player-game"}, "player": {"music_volume": 0.5}})";
     {
       MenuLaunch m(data);
-      EXPECT_FLOAT_EQ(m.script<SoundManager>().musicVol, 0.5f);
+      EXPECT_FLOAT_EQ(AudioMix::of(m.world()).music(), 0.5f);
       m.click("SettingsButton");
       m.click("SettingsMusicUp");
     }
@@ -100,7 +106,7 @@ TEST(SettingsPanel, SavingKeepsThePlayersOtherSettingsAndSetsADamagedFileAside) 
     std::ofstream(data / "settings.json") << "{\"player\": {\"music_volume\": 0.5";  // cut short
     {
       MenuLaunch m(data);
-      EXPECT_FLOAT_EQ(m.script<SoundManager>().musicVol, 1.0f);  // ignored at launch
+      EXPECT_FLOAT_EQ(AudioMix::of(m.world()).music(), 1.0f);  // ignored at launch
       m.click("SettingsButton");
       m.click("SettingsMusicDown");
     }

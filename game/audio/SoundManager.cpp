@@ -16,19 +16,13 @@ void SoundManager::on_create() {
 }
 
 void SoundManager::on_start() {
-  // The player's settings volumes from the first music on (1 and 1 on a fresh install).
-  const PlayerSettings& settings = PlayerSettings::of(world());
-  set_volumes(settings.music_volume(), settings.effects_volume());
+  musicVol = 1.0f;
+  soundVol = 1.0f;
+  isMusicON = true;
+  isSoundON = true;
+  // The player's settings (volumes, full screen) from the first music on.
+  PlayerSettings::of(world()).apply();
   PlayMusic(0);
-}
-
-void SoundManager::set_volumes(float music, float effects) {
-  musicVol = music;
-  soundVol = effects;
-  isMusicON = music > 0.0f;
-  isSoundON = effects > 0.0f;
-  if (musicAudioSource) musicAudioSource->set_volume(musicVol);
-  if (soundAudioSource) soundAudioSource->set_volume(soundVol);
 }
 
 void SoundManager::PlayMusic(std::int32_t musicID) {
@@ -73,12 +67,11 @@ std::int32_t SoundManager::ToggleMusicVolum() {
     musicVol = 0.0f;
     isMusicON = false;
   } else {
-    const float chosen = PlayerSettings::of(world()).music_volume();
-    musicVol = chosen > 0.0f ? chosen : 1.0f;
+    musicVol = 1.0f;
     isMusicON = true;
   }
   if (musicAudioSource) musicAudioSource->set_volume(musicVol);
-  return isMusicON ? 1 : 0;  // on or off, whatever the chosen volume
+  return static_cast<std::int32_t>(musicVol);
 }
 
 std::int32_t SoundManager::ToggleSoundVolum() {
@@ -86,12 +79,11 @@ std::int32_t SoundManager::ToggleSoundVolum() {
     soundVol = 0.0f;
     isSoundON = false;
   } else {
-    const float chosen = PlayerSettings::of(world()).effects_volume();
-    soundVol = chosen > 0.0f ? chosen : 1.0f;
+    soundVol = 1.0f;
     isSoundON = true;
   }
   if (soundAudioSource) soundAudioSource->set_volume(soundVol);
-  return isSoundON ? 1 : 0;
+  return static_cast<std::int32_t>(soundVol);
 }
 
 void SoundManager::reflect(TypeBuilder<SoundManager>& t) {

@@ -39,8 +39,6 @@ class SoundManager final : public Behaviour {
 
   void PlayMusic(std::int32_t musicID);
   void PlaySound(std::int32_t soundID);
-  // The player's settings: music and effects volume, 0..1 (0 is off).
-  void set_volumes(float music, float effects);
   std::int32_t ToggleMusicVolum();
   std::int32_t ToggleSoundVolum();
   bool isMusicOnOff() { return isMusicON; }

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/audio_mix.h"
 #include "engine/core/world.h"
 #include "engine/ui/screen.h"
-#include "game/audio/SoundManager.h"
 
 namespace r20 {
 
@@ -80,7 +80,7 @@ void PlayerSettings::set_touch_buttons(bool on) {
 }
 
 void PlayerSettings::apply() {
-  if (SoundManager* sound = SoundManager::Instance()) sound->set_volumes(music_, effects_);
+  AudioMix::of(world_).set(music_, effects_);
   Screen& screen = Screen::of(world_);
   if (screen.fullscreen != full_screen_) screen.set_fullscreen(full_screen_);
 }

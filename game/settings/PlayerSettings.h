@@ -26,7 +26,8 @@ class PlayerSettings {
   void set_full_screen(bool on);
   void set_touch_buttons(bool on);
 
-  // Hands the volumes to the sound manager and the full-screen wish to the window.
+  // Hands the volumes to the audio mix (music and effects groups) and the full-screen wish to
+  // the window.
   void apply();
 
   static constexpr const char* kSection = "player";
