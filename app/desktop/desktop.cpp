@@ -10,7 +10,7 @@
 #include <iostream>
 #include <thread>
 
-#include "app/desktop/scene_drawer.h"
+#include "engine/render/scene_drawer.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
