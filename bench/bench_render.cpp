@@ -11,13 +11,14 @@
 
 #include "engine/render/scene_drawer.h"
 #include "app/registry.h"
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 #include "engine/core/world.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
 #include "packages/autopilot/autopilot.h"
+#include "game/shell/shared_state.h"
 
 int main(int argc, char** argv) {
   using namespace r20;
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     World world(game_registry(), std::move(o));
     install_physics(world);
     world.set_scene_map(game_scene_map());
-    world.prefs().set_int("Levels", level);
+    world.prefs().set_int(keys::Levels, level);
     gl::WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
