@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/shared_state.h"
 #include "game/level/Game_UI.h"
 #include "game/level/level_helpers.h"
 #include "packages/ads/ad_screen.h"
@@ -12,7 +13,7 @@ namespace r20 {
 void TutorialTips::on_create() { set_active(panel, false); }
 
 void TutorialTips::update() {
-  if (started_ || !Game_UI::l || world().prefs().get_int("Levels") != level) return;
+  if (started_ || !Game_UI::l || world().prefs().get_int(keys::Levels) != level) return;
   if (AdScreen::of(world()).showing()) return;  // wait until the player can see the road
   started_ = true;
   start_sequence(Show());

@@ -92,6 +92,11 @@ void PlayerSettings::save() {
   fs::create_directories(dir, ec);
   // Keep the rest of the player's file; a damaged one is set aside, not overwritten unseen.
   nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  // A FIFO or a folder in the file's place would hang the read or be moved aside: leave it alone.
+  if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+    world_.log().warn(file.string() + " is not a regular file; the settings are kept for this run only");
+    return;
+  }
   if (std::ifstream in(file); in) {
     doc = nlohmann::ordered_json::parse(in, nullptr, false);  // discarded: not an object, as below
     if (!doc.is_object()) {
