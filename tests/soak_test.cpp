@@ -58,8 +58,8 @@ TEST(Soak, MenuLevelHomeRoundsKeepMemoryFlat) {
     if (round == 100) at_100 = resident_kb();
     if (round == kRounds) at_300 = resident_kb();
   }
-  std::printf("resident memory: round 10 %ld kB, round 100 %ld kB, round 300 %ld kB (%+ld kB); scene copies %zu -> %zu\n",
-              at_10, at_100, at_300, at_300 - at_10, copies_at_10, launch->assets().copy_count());
+  std::printf("resident memory: round 10 %ld kB, round 100 %ld kB, round %d %ld kB (%+ld kB); scene copies %zu -> %zu\n",
+              at_10, at_100, kRounds, at_300, at_300 - at_10, copies_at_10, launch->assets().copy_count());
   if (kMeasure) {
     EXPECT_LE(at_300 - at_10, 1024) << "memory grew over the rounds";
   }

@@ -25,11 +25,13 @@ TEST_P(StartupWarning, ReachesStandardError) {
   const auto data = dir / "data";
   if (std::string(c.content) == kFolder) fs::create_directories(data / c.file / "inside");
   else write_text(data / c.file, c.content);
-  // A window run with no display draws offscreen, through the same start-up.
+  // A window run with no display draws offscreen, through the same start-up. Mesa's software GL
+  // leaks a few bytes at exit from a module it has unloaded: under the leak checker, a window run
+  // keeps every check but that one (as CI does for the drawing tests).
   const std::string flags = std::string(window ? "" : "--headless ") + "--data-dir '" + data.string() + "' --seconds 0.2";
-  const ProgramRun r = run_route20(flags + " </dev/null", window ? "SDL_VIDEODRIVER=offscreen" : "");
+  const ProgramRun r = run_route20(flags + " </dev/null", window ? "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1" : "");
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find(std::string("warning: ") ), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("warning: "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
   fs::remove_all(dir);
 }
