@@ -11,9 +11,9 @@ void StartPick2::picked() {
   passangers = find_all_tagged(world(), "pickpassangers2");
   Bus = find_tagged(world(), "Player");
   for (const ObjectRef& p : passangers) {
-    set_object_active(p, false);
+    set_active(p, false);
     enable_component<Animator>(p, false);
-    set_own_body_kinematic(Bus, false);
+    set_body_kinematic(Bus, false);
   }
   dummycam = find_tagged(world(), "dummycam");
   maincam = find_tagged(world(), "MainCamera");

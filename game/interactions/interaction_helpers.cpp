@@ -4,7 +4,6 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/render/components.h"
 #include "packages/pathmover/path_mover.h"
 
@@ -19,12 +18,7 @@ std::vector<ObjectRef> find_all_tagged(World& world, std::string_view tag) {
 ObjectRef find_tagged(World& world, std::string_view tag) { return world.find_with_tag(tag); }
 
 void set_models_active(const std::vector<ObjectRef>& models, bool active) {
-  for (std::size_t i = 0; i < std::min<std::size_t>(models.size(), 3); ++i) set_object_active(models[i], active);
-}
-
-void set_own_body_kinematic(const ObjectRef& o, bool kinematic) {
-  if (SceneObject* s = o.get())
-    if (RigidBody* rb = s->get_component<RigidBody>()) rb->set_kinematic(kinematic);
+  for (std::size_t i = 0; i < std::min<std::size_t>(models.size(), 3); ++i) set_active(models[i], active);
 }
 
 void cut_to_stop_camera(const ObjectRef& dummycam, const ObjectRef& maincam) {

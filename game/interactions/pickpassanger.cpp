@@ -9,7 +9,7 @@ namespace r20 {
 
 void pickpassanger::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag("Player")) return;
-  set_own_body_kinematic(&other.object(), true);
+  set_body_kinematic(&other.object(), true);
   passangers = find_all_tagged(world(), "pickpassangers");
   maincam = find_tagged(world(), "MainCamera");
   dummycam = find_tagged(world(), "dummycam");

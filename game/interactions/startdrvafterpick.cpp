@@ -12,9 +12,9 @@ void startdrvafterpick::picked() {
   Bus = find_tagged(world(), "Player");
   // The bus is released once per figure: with nobody to pick up it stays frozen.
   for (const ObjectRef& p : passangers) {
-    set_object_active(p, false);
+    set_active(p, false);
     enable_component<Animator>(p, false);
-    set_own_body_kinematic(Bus, false);
+    set_body_kinematic(Bus, false);
   }
   start_sequence(Fade());
   dummycam = find_tagged(world(), "dummycam");
@@ -23,10 +23,10 @@ void startdrvafterpick::picked() {
 }
 
 Sequence startdrvafterpick::Fade() {
-  set_object_active(fade, true);
+  set_active(fade, true);
   co_await seconds(3.0f);
   set_models_active(models, true);
-  set_object_active(fade, false);
+  set_active(fade, false);
 }
 
 void startdrvafterpick::reflect(TypeBuilder<startdrvafterpick>& t) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/assets.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"

@@ -1,8 +1,10 @@
 #include "game/level/leval_fail.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/wired_body.h"
 #include "game/ads/AdsScript.h"
 #include "game/level/level_helpers.h"
 
@@ -15,7 +17,7 @@ void leval_fail::on_start() {
 
 void leval_fail::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag("Player")) return;
-  set_vehicle_kinematic(player, true);
+  set_body_kinematic(player, true);
   set_active(fail_penal, true);
   if (AdsScript* ads = ad_facade()) {
     ads->ShowAdOnLevelFail();
