@@ -4,6 +4,7 @@
 #include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/frontend/purchase.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
@@ -45,27 +46,11 @@ void BUY_Vehicals::Click_Back() {
 }
 
 void BUY_Vehicals::BuyV2() {
-  Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int(keys::Secore);
-  world().log().write(std::to_string(balance));
-  if (balance < 1000) {
-    set_active(Coins_Low, true);
-    return;
-  }
-  prefs.set_int(keys::Secore, saturating_add(balance, -1000));
-  prefs.set_int(keys::Buyed2, 1);
+  world().log().write(std::to_string(world().prefs().get_int(keys::Secore)));
+  buy_vehicle(world(), 1000, keys::Buyed2, ObjectRef(), Coins_Low);  // update() hides the button
 }
 
-void BUY_Vehicals::BuyV3() {
-  Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int(keys::Secore);
-  if (balance < 2000) {
-    set_active(Coins_Low, true);
-    return;
-  }
-  prefs.set_int(keys::Secore, saturating_add(balance, -2000));
-  prefs.set_int(keys::Buyed3, 1);
-}
+void BUY_Vehicals::BuyV3() { buy_vehicle(world(), 2000, keys::Buyed3, ObjectRef(), Coins_Low); }
 
 void BUY_Vehicals::reflect(TypeBuilder<BUY_Vehicals>& t) {
   t.field("Buy2", &BUY_Vehicals::Buy2)

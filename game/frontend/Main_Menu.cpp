@@ -7,6 +7,7 @@
 #include "engine/scene/assets.h"
 #include "game/ads/AdsScript.h"
 #include "game/audio/SoundManager.h"
+#include "game/frontend/purchase.h"
 #include "game/shell/links.h"
 #include "game/shell/shared_state.h"
 
@@ -186,29 +187,8 @@ void Main_Menu::backcar() {
   if (SceneObject* shown = model(Car_Count)) shown->set_active(true);
 }
 
-void Main_Menu::BuyV2() {
-  Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int(keys::Secore);
-  if (balance < 1000) {
-    set_active(low_Coins_Text, true);
-    return;
-  }
-  prefs.set_int(keys::Secore, saturating_add(balance, -1000));
-  set_active(BUY1, false);
-  prefs.set_int(keys::Bike2, 1);
-}
-
-void Main_Menu::BuyV3() {
-  Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int(keys::Secore);
-  if (balance < 2000) {
-    set_active(low_Coins_Text, true);
-    return;
-  }
-  prefs.set_int(keys::Secore, saturating_add(balance, -2000));
-  set_active(BUY2, false);
-  prefs.set_int(keys::Bike3, 1);
-}
+void Main_Menu::BuyV2() { buy_vehicle(world(), 1000, keys::Bike2, BUY1, low_Coins_Text); }
+void Main_Menu::BuyV3() { buy_vehicle(world(), 2000, keys::Bike3, BUY2, low_Coins_Text); }
 
 // ---- bike colour arrows: recolour the shared bike material --------------------------------
 

@@ -31,6 +31,29 @@ void cut_to_main_camera(const ObjectRef& dummycam, const ObjectRef& maincam) {
   enable_component<Camera>(maincam, true);
 }
 
+void begin_pick_up(World& world, SceneObject& player, std::string_view passenger_tag,
+                   std::vector<ObjectRef>& passengers, ObjectRef& dummycam, ObjectRef& maincam) {
+  set_body_kinematic(&player, true);
+  passengers = find_all_tagged(world, passenger_tag);
+  maincam = find_tagged(world, "MainCamera");
+  dummycam = find_tagged(world, "dummycam");
+  cut_to_stop_camera(dummycam, maincam);
+}
+
+void end_pick_up(World& world, std::string_view passenger_tag, std::vector<ObjectRef>& passengers,
+                 ObjectRef& bus, ObjectRef& dummycam, ObjectRef& maincam) {
+  passengers = find_all_tagged(world, passenger_tag);
+  bus = find_tagged(world, "Player");
+  for (const ObjectRef& p : passengers) {
+    set_active(p, false);
+    enable_component<Animator>(p, false);
+    set_body_kinematic(bus, false);
+  }
+  dummycam = find_tagged(world, "dummycam");
+  maincam = find_tagged(world, "MainCamera");
+  cut_to_main_camera(dummycam, maincam);
+}
+
 void start_walking(const std::vector<ObjectRef>& passengers) {
   for (const ObjectRef& p : passengers) {
     enable_component<PathMover>(p, true);

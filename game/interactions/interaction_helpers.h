@@ -25,4 +25,14 @@ void cut_to_main_camera(const ObjectRef& dummycam, const ObjectRef& maincam);
 // Sets passengers walking: each one's path mover, then its animator.
 void start_walking(const std::vector<ObjectRef>& passengers);
 
+// The start of a pick-up at a stop: the player's vehicle freezes, the stop's passengers (tagged
+// `passenger_tag`) and the two cameras are looked up into the script's fields, and the view cuts
+// to the stop's camera.
+void begin_pick_up(World& world, SceneObject& player, std::string_view passenger_tag,
+                   std::vector<ObjectRef>& passengers, ObjectRef& dummycam, ObjectRef& maincam);
+// The end of a pick-up: the passengers go (hidden, animators off), the bus (tagged "Player") is
+// released once per passenger, so with nobody to pick up it stays frozen, and the view cuts back.
+void end_pick_up(World& world, std::string_view passenger_tag, std::vector<ObjectRef>& passengers,
+                 ObjectRef& bus, ObjectRef& dummycam, ObjectRef& maincam);
+
 }  // namespace r20

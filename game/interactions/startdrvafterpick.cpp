@@ -1,6 +1,5 @@
 #include "game/interactions/startdrvafterpick.h"
 
-#include "engine/anim/animator.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "game/interactions/interaction_helpers.h"
@@ -8,18 +7,8 @@
 namespace r20 {
 
 void startdrvafterpick::picked() {
-  passangers = find_all_tagged(world(), "pickpassangers");
-  Bus = find_tagged(world(), "Player");
-  // The bus is released once per figure: with nobody to pick up it stays frozen.
-  for (const ObjectRef& p : passangers) {
-    set_active(p, false);
-    enable_component<Animator>(p, false);
-    set_body_kinematic(Bus, false);
-  }
+  end_pick_up(world(), "pickpassangers", passangers, Bus, dummycam, maincam);
   start_sequence(Fade());
-  dummycam = find_tagged(world(), "dummycam");
-  maincam = find_tagged(world(), "MainCamera");
-  cut_to_main_camera(dummycam, maincam);
 }
 
 Sequence startdrvafterpick::Fade() {

@@ -55,28 +55,21 @@ Sequence Game_UI::Wait() {
 // Colours and textures per vehicle index; the materials are shared, so every model using them
 // changes with them.
 void Game_UI::dress_motorbike(int vehicle) {
-  switch (vehicle) {
-    case 0:
-      set_color(Bike, color8(167, 167, 167, 255));
-      set_color(BikeAlyRim, color8(34, 34, 34, 255));
-      set_texture(Bike_Helment, helmat1);
-      set_texture(Biker, Bikertex1);
-      break;
-    case 1:
-      set_color(Bike, color8(255, 91, 0, 255));
-      set_color(BikeAlyRim, color8(0, 234, 255, 255));
-      set_texture(Bike_Helment, Helmat2);
-      set_texture(Biker, Bikertex2);
-      break;
-    case 2:
-      set_color(Bike, color8(45, 152, 255, 255));
-      set_color(BikeAlyRim, color8(255, 255, 255, 255));
-      set_texture(Bike_Helment, helmat3);
-      set_texture(Biker, Bikertex3);
-      break;
-    default:
-      break;
-  }
+  struct Look {
+    Color body, rim;
+    Texture *helmet, *rider;
+  };
+  const Look looks[] = {
+      {color8(167, 167, 167, 255), color8(34, 34, 34, 255), helmat1, Bikertex1},
+      {color8(255, 91, 0, 255), color8(0, 234, 255, 255), Helmat2, Bikertex2},
+      {color8(45, 152, 255, 255), color8(255, 255, 255, 255), helmat3, Bikertex3},
+  };
+  if (vehicle < 0 || vehicle >= 3) return;
+  const Look& look = looks[vehicle];
+  set_color(Bike, look.body);
+  set_color(BikeAlyRim, look.rim);
+  set_texture(Bike_Helment, look.helmet);
+  set_texture(Biker, look.rider);
 }
 
 void Game_UI::Pause() {
