@@ -24,7 +24,15 @@ RigidBody* body_of(const ObjectRef& object) {
 }
 
 void set_body_kinematic(const ObjectRef& object, bool kinematic) {
-  if (RigidBody* rb = body_of(object)) rb->set_kinematic(kinematic);
+  RigidBody* rb = body_of(object);
+  if (!rb) return;
+  rb->set_kinematic(kinematic);
+  // A vehicle handed back after a stop, a ramp or an arrival point starts from rest: the speed it
+  // froze with would carry it off with no key held.
+  if (!kinematic) {
+    rb->set_velocity(Vec3(0.0f));
+    rb->set_angular_velocity(Vec3(0.0f));
+  }
 }
 
 }  // namespace r20

@@ -9,7 +9,7 @@ namespace r20 {
 class RigidBody;
 
 RigidBody* body_of(const ObjectRef& object);
-// Kinematic (frozen, moved only by code) or back to simulated; no body, nothing happens.
+// Kinematic (frozen, moved only by code) or back to simulated, from rest; no body, nothing happens.
 void set_body_kinematic(const ObjectRef& object, bool kinematic);
 
 }  // namespace r20
