@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
 #include "packages/ads/ad_settings.h"
 #include "packages/ads/video_ad_service.h"
@@ -131,7 +132,7 @@ void AdsScript::HandleUserEarnedReward(RewardedAd&, const Reward& args) {
   prefs.set_int(keys::Secore, saturating_add(prefs.get_int(keys::Secore), 1000));
 }
 
-void AdsScript::LoadingMain() { world().load_scene(1); }
+void AdsScript::LoadingMain() { world().load_scene(scenes::kMainMenu); }
 
 void AdsScript::reflect(TypeBuilder<AdsScript>& t) {
   t.field("BannerAD_ID", &AdsScript::BannerAD_ID)

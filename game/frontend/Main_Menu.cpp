@@ -9,6 +9,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/frontend/purchase.h"
 #include "game/shell/links.h"
+#include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
@@ -96,7 +97,7 @@ Sequence Main_Menu::LevelLoading() {
   co_await seconds(1.0f);
   if (ad_facade()) ad_facade()->ShowOvladAD();
   co_await seconds(1.0f);
-  world().load_scene("Scene1");
+  world().load_scene(scenes::kGameplayName);
 }
 
 void Main_Menu::Load_Active() {
@@ -108,7 +109,7 @@ void Main_Menu::Load_Active() {
 Sequence Main_Menu::MenuReload() {
   co_await seconds(1.0f);
   co_await seconds(1.0f);
-  world().load_scene(1);
+  world().load_scene(scenes::kMainMenu);
 }
 
 void Main_Menu::No() {

@@ -9,6 +9,7 @@
 #include "game/ads/AdsScript.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/level_helpers.h"
+#include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
@@ -88,7 +89,7 @@ void Game_UI::Resume() {
 }
 
 void Game_UI::Replay() {
-  world().load_scene(2);
+  world().load_scene(scenes::kGameplay);
   world().set_master_volume(1.0f);
   banner();
 }
@@ -97,14 +98,14 @@ void Game_UI::Home() {
   banner();
   world().set_master_volume(1.0f);
   world().set_time_scale(1.0f);
-  world().load_scene(1);
+  world().load_scene(scenes::kMainMenu);
 }
 
 void Game_UI::Next() {
   world().set_master_volume(1.0f);
   world().prefs().set_int(keys::ClickNext, 1);
   banner();
-  world().load_scene(1);
+  world().load_scene(scenes::kMainMenu);
 }
 
 void Game_UI::quit() { world().quit(); }
