@@ -8,7 +8,7 @@
 #include "engine/scene/assets.h"
 #include "game/ads/AdsScript.h"
 #include "game/audio/SoundManager.h"
-#include "game/level/level_helpers.h"
+#include "game/frontend/Main_Menu.h"
 #include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
 
@@ -34,7 +34,7 @@ void Game_UI::on_create() {
   set_active(drvbutton, false);
   set_active(drvMain_Camera, false);
   world().log().write("WhaT tHE AHELL");
-  dress_motorbike(chosen_vehicle());
+  dress_motorbike(Main_Menu::Car_Count);
 }
 
 Sequence Game_UI::Wait() {

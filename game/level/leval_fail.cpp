@@ -6,12 +6,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/wired_body.h"
 #include "game/ads/AdsScript.h"
-#include "game/level/level_helpers.h"
+#include "game/frontend/Main_Menu.h"
 
 namespace r20 {
 
 void leval_fail::on_start() {
-  const std::int32_t v = chosen_vehicle();
+  const std::int32_t v = Main_Menu::Car_Count;
   player = v >= 0 && static_cast<std::size_t>(v) < bike.size() ? bike[static_cast<std::size_t>(v)] : ObjectRef();
 }
 
