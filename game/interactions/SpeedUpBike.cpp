@@ -12,6 +12,7 @@ void SpeedUpBike::on_trigger_enter(Collider&) {
   enable_component(BikeCam, false);
   enable_component(AnimCam, true);
   invoke("BackToGame", 2.0f);
+  set_active(BikeAnim, true);  // the cut scene's bike shows only while it jumps
   enable_component(RampAnimator, true);
 }
 
