@@ -68,8 +68,6 @@ class Loader final : public LoadContext {
         if (!fi || fi->is_static)
           fail(pf.file, pf.path + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
         try {
-          cur_file_ = pf.file;
-          cur_path_ = pf.path + "/" + k;
           fi->load(pf.component, v, *this);
         } catch (const FieldError& e) {
           fail(pf.file, pf.path + "/" + k + e.where, e.expected);
@@ -279,10 +277,8 @@ class Loader final : public LoadContext {
                                                                      : "~" + std::to_string(++anon_);
     const std::string inner = scope + inst + "/";
     std::vector<SceneObject*> r;
-    const std::size_t before = created.size();
     const json& root = pf->root.contains("object") ? pf->root["object"] : pf->root;
     SceneObject* obj = read_object(root, pf->file.string(), pf->root.contains("object") ? "/object" : "", parent, inner, r);
-    (void)before;
     if (!parent) roots.push_back(obj);
     read_common(obj, o, f, p, scope);  // the instance's id names its root in the outer scope
     if (o.contains("children")) read_children(o["children"], f, p + "/children", obj, scope);
@@ -319,7 +315,7 @@ class Loader final : public LoadContext {
   std::set<std::string> includes_;
   std::set<std::string> prefab_stack_;
   std::vector<PendingFields> pending_;
-  std::string scope_, cur_file_, cur_path_;
+  std::string scope_;
   int anon_ = 0;
   int depth_ = 0;
 };
