@@ -10,10 +10,12 @@
 #include <iostream>
 #include <thread>
 
+#include "app/desktop/gamepad.h"
 #include "app/desktop/scene_drawer.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/widgets.h"
 
 extern char** environ;
@@ -66,10 +68,13 @@ struct Desktop::Impl {
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   double frame_s = 1.0 / 60.0;
   bool open = true;
+  Focus focus;
+  Gamepads pads;
 
   Impl(World& w, const Options& o)
       : world(w), options(o), window(gl::WindowOptions{"Route Twenty", o.width, o.height, o.fullscreen}),
-        renderer(window), drawer(renderer) {}
+        renderer(window), drawer(renderer),
+        pads(w, focus, [this](Key k, bool down) { key_event(k, k == Key::Escape ? "Escape" : "Return", down); }) {}
 
   void draw() {
     const glm::ivec2 size = window.drawable_size();
@@ -121,7 +126,31 @@ struct Desktop::Impl {
     }
   }
 
+  void key_event(Key k, const std::string& name, bool down) {
+    if (down) world.input().press(k);
+    else world.input().release(k);
+    key_control(name, down);
+  }
+
+  // Tab and the arrows move the menu focus, Return presses the focused control, Backspace goes
+  // back. Where no control can take focus (driving) the keys only drive.
+  void focus_key(Key k, bool shift) {
+    switch (k) {
+      case Key::Tab: focus.move(world, shift ? FocusMove::Previous : FocusMove::Next); break;
+      case Key::Up: focus.move(world, FocusMove::Up); break;
+      case Key::Down: focus.move(world, FocusMove::Down); break;
+      case Key::Left: focus.move(world, FocusMove::Left); break;
+      case Key::Right: focus.move(world, FocusMove::Right); break;
+      case Key::Return:
+        if (focus.current()) focus.press(world);
+        break;
+      case Key::Backspace: focus.back(world); break;
+      default: break;
+    }
+  }
+
   void handle(const SDL_Event& e) {
+    if (pads.handle(e)) return;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_KEYDOWN:
@@ -135,9 +164,8 @@ struct Desktop::Impl {
           const auto dir = world.data_dir() / "screenshots";
           shot = (dir / ("route20-" + std::to_string(std::time(nullptr)) + ".png")).string();
         }
-        if (down) world.input().press(*k);
-        else world.input().release(*k);
-        key_control(SDL_GetKeyName(e.key.keysym.sym), down);
+        if (down) focus_key(*k, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+        key_event(*k, SDL_GetKeyName(e.key.keysym.sym), down);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -171,6 +199,7 @@ Desktop::~Desktop() { impl_->world.set_render_hook({}); }
 bool Desktop::poll() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(e);
+  impl_->focus.current();  // a focused control that went away or was covered loses the focus
   return impl_->open;
 }
 
