@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/core/compat.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
@@ -36,10 +37,7 @@ bool parse_int(const std::string& s, std::int64_t& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
-bool parse_float(const std::string& s, float& v) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
+bool parse_float(const std::string& s, float& v) { return parse_number(s.data(), s.data() + s.size(), v); }
 // The text after the first `skip` words of the line, as written (for log lines with spaces).
 std::string rest_of_line(const std::string& line, int skip) {
   std::size_t i = 0;

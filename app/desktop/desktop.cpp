@@ -1,11 +1,17 @@
 #include "app/desktop/desktop.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
+#endif
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <map>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -22,6 +28,13 @@ extern char** environ;
 
 namespace r20 {
 
+#ifdef __EMSCRIPTEN__
+void spawn_link_handler(const std::string& url) {
+  // A new tab, with no handle back to this page; the world lets only http(s) links through, and
+  // the page checks the scheme again before it opens one.
+  EM_ASM({ if (Module.openLink) Module.openLink(UTF8ToString($0)); }, url.c_str());
+}
+#else
 void spawn_link_handler(const std::string& url) {
   // argv, not a shell: the link is one argument whatever it contains.
   std::string prog = "xdg-open";
@@ -34,6 +47,7 @@ void spawn_link_handler(const std::string& url) {
     }).detach();
   }
 }
+#endif
 
 namespace {
 std::optional<Key> map_key(SDL_Keycode k) {
@@ -62,7 +76,9 @@ struct Desktop::Impl {
   gl::Window window;
   gl::Renderer renderer;
   SceneDrawer drawer;
-  Ref<Button> pressed;  // the control under the pointer since it went down
+  // The control under each pointer since it went down: the mouse, and each finger on a touch
+  // screen (steering and throttle are held at once).
+  std::map<std::int64_t, Ref<Button>> pressed;
   std::vector<Ref<Button>> key_held;
   std::string shot;
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
@@ -96,18 +112,24 @@ struct Desktop::Impl {
             y * static_cast<float>(d.y) / static_cast<float>(std::max(1, w.y))};
   }
 
-  void pointer_down(glm::vec2 p) {
+  static constexpr std::int64_t kMouse = -1;
+  void pointer_down(std::int64_t id, glm::vec2 p) {
+    pointer_up(id, p, false);  // a pointer that missed its release
     if (Button* b = drawer.button_at(p.x, p.y)) {
-      pressed = Ref<Button>(b);
+      pressed[id] = Ref<Button>(b);
       b->pointer_down();
     }
   }
-  void pointer_up(glm::vec2 p) {
-    Button* b = pressed.get();
-    pressed = Ref<Button>();
+  void pointer_up(std::int64_t id, glm::vec2 p, bool may_click = true) {
+    auto it = pressed.find(id);
+    if (it == pressed.end()) return;
+    Button* b = it->second.get();
+    pressed.erase(it);
     if (!b) return;
+    for (const auto& [other, held] : pressed)
+      if (held.get() == b) return;  // another finger still holds it
     b->pointer_up();
-    if (drawer.button_at(p.x, p.y) == b) b->click();
+    if (may_click && drawer.button_at(p.x, p.y) == b) b->click();
   }
 
   // Controls that name a key work with it too: down presses, up releases and clicks.
@@ -170,18 +192,19 @@ struct Desktop::Impl {
       }
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          pointer_down(to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          pointer_down(kMouse, to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          pointer_up(to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          pointer_up(kMouse, to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP: {
         const glm::ivec2 d = window.drawable_size();
         const glm::vec2 p{e.tfinger.x * static_cast<float>(d.x), e.tfinger.y * static_cast<float>(d.y)};
-        if (e.type == SDL_FINGERDOWN) pointer_down(p);
-        else pointer_up(p);
+        const std::int64_t id = static_cast<std::int64_t>(e.tfinger.fingerId) & 0x7fffffffffffffff;
+        if (e.type == SDL_FINGERDOWN) pointer_down(id, p);
+        else pointer_up(id, p);
         break;
       }
       default: break;
@@ -205,12 +228,14 @@ bool Desktop::poll() {
 
 void Desktop::frame() {
   auto now = std::chrono::steady_clock::now();
+#ifndef __EMSCRIPTEN__  // the browser paces frames itself, one per animation frame
   // Pace to about 60 frames a second even where vsync is not available.
   const auto target = impl_->last + std::chrono::microseconds(16000);
   if (now < target) {
     std::this_thread::sleep_until(target);
     now = std::chrono::steady_clock::now();
   }
+#endif
   impl_->frame_s = std::min(0.1, std::chrono::duration<double>(now - impl_->last).count());
   impl_->last = now;
   impl_->world.frame(impl_->frame_s);

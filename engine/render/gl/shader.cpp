@@ -3,6 +3,7 @@
 #include "engine/render/gl/shader.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,28 @@ std::string info_log(GLuint obj, bool is_program) {
   return buf.data();
 }
 
-GLuint compile(const char* name, GLenum type, const char* src) {
+// One shader source serves both builds: the version line is prepended here (GLSL 3.30 core on
+// the desktop, GLSL ES 3.00 with default precisions in the browser); a source's own is dropped.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n";
+#else
+constexpr const char* kPrelude = "#version 330 core\n";
+#endif
+
+std::string with_prelude(const char* src) {
+  std::string body(src);
+  const std::size_t start = body.find_first_not_of(" \t\r\n");
+  if (start != std::string::npos && body.compare(start, 8, "#version") == 0) {
+    const std::size_t eol = body.find('\n', start);
+    body.erase(0, eol == std::string::npos ? body.size() : eol + 1);
+  }
+  return kPrelude + body;
+}
+
+GLuint compile(const char* name, GLenum type, const char* source) {
+  const std::string text = with_prelude(source);
+  const char* src = text.c_str();
   const GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
