@@ -201,5 +201,48 @@ TEST(DesktopGamepad, TriggerAndStickDriveTheBusAndStartPauses) {
 
 }
 
+// Two fingers at once on the touch screen: one holds the throttle, the other steers, and lifting
+// one leaves the other held.
+TEST(DesktopTouch, TwoFingersHoldThrottleAndSteeringAtOnce) {
+  PadGame g;
+  g.seconds(4.3);
+  ASSERT_EQ(g.console->run_line("call Main_Menu Select_Level 1", 1), Console::Ok);
+  g.seconds(2.2 + 5.5);
+  ASSERT_EQ(g.l->scene_index(), 2);
+  auto finger = [&](const char* control, SDL_FingerID id, bool down) {
+    float x, y, w, h;
+    ASSERT_TRUE(g.desktop->window_rect(control, x, y, w, h)) << control;
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = (x + w / 2) / static_cast<float>(g.options.width);
+    e.tfinger.y = (y + h / 2) / static_cast<float>(g.options.height);
+    SDL_PushEvent(&e);
+  };
+  auto held = [&](const char* control) {
+    const SceneObject* o = g.l->find(control);
+    const Button* b = o ? o->get_component<Button>() : nullptr;
+    return b && b->held();
+  };
+  SceneObject* bus = g.l->find_with_tag("Player");
+  ASSERT_NE(bus, nullptr);
+  const Vec3 p0 = bus->position(), ahead0 = bus->forward();
+  finger("Accelerate", 1, true);
+  g.frames(30);
+  finger("SteerLeft", 2, true);
+  g.frames(60);
+  EXPECT_TRUE(held("Accelerate"));
+  EXPECT_TRUE(held("SteerLeft"));
+  EXPECT_GT(glm::dot(bus->position() - p0, ahead0), 1.0f);
+  EXPECT_GT(std::abs(glm::cross(ahead0, bus->forward()).y), 0.02f);
+  finger("SteerLeft", 2, false);
+  g.frames(2);
+  EXPECT_FALSE(held("SteerLeft"));
+  EXPECT_TRUE(held("Accelerate"));
+  finger("Accelerate", 1, false);
+  g.frames(2);
+  EXPECT_FALSE(held("Accelerate"));
+}
+
 }  // namespace
 }  // namespace r20::test

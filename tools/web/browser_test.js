@@ -98,7 +98,13 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
       await page.waitForTimeout(1500);
       const lv = centre(config.rects.Level1);
       await page.touchscreen.tap(lv.x, lv.y);
-      const synced = await waitFor(page, () => window.route20Saves > 0, null, 15000);
+      // The game wrote it at once; wait until the browser's storage holds that state of the files.
+      const synced = await waitFor(page, () => {
+        try {
+          const p = JSON.parse(window.route20.FS.readFile('/data/prefs.json', { encoding: 'utf8' }));
+          return p.ints.Levels === 1 && window.route20Stored === window.route20Files();
+        } catch (e) { return false; }
+      }, null, 20000);
       await page.reload();
       await waitFor(page, () => window.route20 !== undefined, null, 60000);
       await page.waitForTimeout(1000);
@@ -106,7 +112,7 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
         try { return JSON.parse(window.route20.FS.readFile('/data/prefs.json', { encoding: 'utf8' })); }
         catch (e) { return { error: String(e) }; }
       });
-      check('a save made in one page load is there after a reload', synced && prefs.Levels === 1,
+      check('a save made in one page load is there after a reload', synced && prefs.ints && prefs.ints.Levels === 1,
             `synced=${synced} prefs=${JSON.stringify(prefs)}`);
       await page.close();
     }
@@ -134,9 +140,10 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
             `status=${run.status} ${diff}`);
     }
 
-    // Screenshots for the README: a phone held upright and turned.
-    if (config.shots) {
-      for (const [w, h, name] of [[390, 844, 'web_portrait_390x844.png'], [844, 390, 'web_landscape_844x390.png']]) {
+    // A phone held upright and turned: the menu fills the page, and taps reach level 1, whose
+    // driving controls show. The screenshots go to the README.
+    {
+      for (const [w, h, name] of [[390, 844, 'portrait_390x844'], [844, 390, 'landscape_844x390']]) {
         const phone = await browser.newContext({ viewport: { width: w, height: h }, hasTouch: true, isMobile: true,
                                                  deviceScaleFactor: 1 });
         const page = await phone.newPage();
@@ -144,9 +151,21 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
         await waitFor(page, () => window.route20 !== undefined, null, 60000);
         await page.waitForTimeout(6000);
         const shot = await page.screenshot();
-        fs.writeFileSync(path.join(config.shots, name), shot);
+        if (config.shots) fs.writeFileSync(path.join(config.shots, `web_menu_${name}.png`), shot);
         const p = await picture(page, shot);
         check(`the menu fills a ${w}x${h} page`, p.colours > 20 && p.spread > 20, `colours=${p.colours} spread=${p.spread}`);
+        const r = config.phoneRects[`${w}x${h}`];
+        for (const control of ['PlayButton', 'SelectVehicleButton', 'Level1']) {
+          const c = centre(r[control]);
+          await page.touchscreen.tap(c.x, c.y);
+          await page.waitForTimeout(1200);
+        }
+        await page.waitForTimeout(9000);  // the load, then most of the intro
+        const drive = await page.screenshot();
+        if (config.shots) fs.writeFileSync(path.join(config.shots, `web_level1_${name}.png`), drive);
+        const d = await picture(page, drive);
+        check(`taps reach level 1 on a ${w}x${h} page`, d.colours > 20 && JSON.stringify(d) !== JSON.stringify(p),
+              `colours=${d.colours}`);
         await phone.close();
       }
     }

@@ -86,7 +86,11 @@ build_lib sdl2_mixer libsdl2-mixer -- -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2
   -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON
 # Header-only libraries from the Debian packages the desktop build uses (nlohmann-json, glm, stb),
 # copied so the browser build sees them without the host's other headers.
-mkdir -p "$prefix/include/host" "$prefix/include/stb"
-cp -r /usr/include/nlohmann /usr/include/glm "$prefix/include/host/"
-cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$prefix/include/stb/"
+# Copied once (a stamp), so a second build does not see new headers and recompile everything.
+if [ ! -f "$prefix/.headers" ]; then
+  mkdir -p "$prefix/include/host" "$prefix/include/stb"
+  cp -r /usr/include/nlohmann /usr/include/glm "$prefix/include/host/"
+  cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$prefix/include/stb/"
+  touch "$prefix/.headers"
+fi
 echo "-- web libraries ready in $prefix"

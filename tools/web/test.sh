@@ -27,8 +27,10 @@ for s in "${scenarios[@]}"; do
   build/route20 --headless --data-dir "$work/d-$s" --script "tests/scenarios/$s" >"$work/$s.txt"
 done
 # Where the menu's controls are drawn in a 1280x720 window, for the taps.
-printf 'seconds 4.3\nprint rect PlayButton\ncall Main_Menu Play\nframes 2\nprint rect SelectVehicleButton\ncall Main_Menu Selectcehical\nframes 2\nprint rect Level1\nquit\n' |
-  SDL_VIDEODRIVER=offscreen build/route20 --window 1280x720 --data-dir "$work/d-rects" --script - >"$work/rects.txt"
+for size in 1280x720 390x844 844x390; do
+  printf 'seconds 4.3\nprint rect PlayButton\ncall Main_Menu Play\nframes 2\nprint rect SelectVehicleButton\ncall Main_Menu Selectcehical\nframes 2\nprint rect Level1\nquit\n' |
+    SDL_VIDEODRIVER=offscreen build/route20 --window "$size" --data-dir "$work/d-rects-$size" --script - >"$work/rects-$size.txt"
+done
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server --bind 127.0.0.1 --directory build-web "$port" >"$work/http.log" 2>&1 &
@@ -38,13 +40,16 @@ for _ in $(seq 50); do python3 -c "import urllib.request; urllib.request.urlopen
 python3 - "$work" "$port" "${SHOTS:-}" "${scenarios[@]}" <<'PY'
 import json, re, sys
 work, port, shots, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-rects = {}
-for line in open(f"{work}/rects.txt"):
-    m = re.match(r"rect (\w+) = (\d+) (\d+) (\d+) (\d+)", line)
-    if m:
-        x, y, w, h = map(int, m.groups()[1:])
-        rects[m.group(1)] = {"x": x, "y": y, "w": w, "h": h}
-config = {"url": f"http://127.0.0.1:{port}/", "rects": rects, "shots": shots,
+def rects(size):
+    out = {}
+    for line in open(f"{work}/rects-{size}.txt"):
+        m = re.match(r"rect (\w+) = (\d+) (\d+) (\d+) (\d+)", line)
+        if m:
+            x, y, w, h = map(int, m.groups()[1:])
+            out[m.group(1)] = {"x": x, "y": y, "w": w, "h": h}
+    return out
+config = {"url": f"http://127.0.0.1:{port}/", "rects": rects("1280x720"), "shots": shots,
+          "phoneRects": {s: rects(s) for s in ("390x844", "844x390")},
           "level1": open(f"{work}/level1.txt").read(),
           "scenarios": {n: open(f"{work}/{n}.txt").read() for n in names}}
 json.dump(config, open(f"{work}/config.json", "w"))

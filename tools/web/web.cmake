@@ -26,7 +26,9 @@ target_include_directories(PkgConfig::EPOXY SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}
 # Header-only libraries, copied from the Debian packages by deps.sh; stb's code is compiled in.
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_include_directories(PkgConfig::STB SYSTEM INTERFACE ${p}/include/stb)
-target_sources(PkgConfig::STB INTERFACE ${CMAKE_SOURCE_DIR}/tools/web/stb_impl.cpp)
+add_library(r20_web_stb STATIC ${CMAKE_SOURCE_DIR}/tools/web/stb_impl.cpp)
+target_include_directories(r20_web_stb SYSTEM PRIVATE ${p}/include/stb)
+target_link_libraries(PkgConfig::STB INTERFACE r20_web_stb)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${p}/include/host)
 add_library(Threads::Threads INTERFACE IMPORTED)  # the game runs on one thread in the browser
