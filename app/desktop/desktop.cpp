@@ -17,11 +17,12 @@
 #include <thread>
 
 #include "app/desktop/gamepad.h"
-#include "app/desktop/scene_drawer.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/scene_drawer.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/reachable.h"
 #include "engine/ui/widgets.h"
 
 extern char** environ;
@@ -79,7 +80,6 @@ struct Desktop::Impl {
   // The control under each pointer since it went down: the mouse, and each finger on a touch
   // screen (steering and throttle are held at once).
   std::map<std::int64_t, Ref<Button>> pressed;
-  std::vector<Ref<Button>> key_held;
   std::string shot;
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   double frame_s = 1.0 / 60.0;
@@ -132,26 +132,12 @@ struct Desktop::Impl {
     if (may_click && drawer.button_at(p.x, p.y) == b) b->click();
   }
 
-  // Controls that name a key work with it too: down presses, up releases and clicks.
-  void key_control(const std::string& name, bool down) {
-    std::vector<Button*> matches;
-    for (SceneObject* o : world.objects())
-      if (o->active_in_hierarchy())
-        if (Button* b = o->get_component<Button>(); b && b->live() && b->key == name) matches.push_back(b);
-    for (Button* b : matches) {
-      if (down) b->pointer_down();
-      else {
-        const bool was = b->held();
-        b->pointer_up();
-        if (was) b->click();
-      }
-    }
-  }
-
+  // Controls that name the key work with it too, while the player could press them.
   void key_event(Key k, const std::string& name, bool down) {
     if (down) world.input().press(k);
     else world.input().release(k);
-    key_control(name, down);
+    if (down) press_key_controls(world, name);
+    else release_key_controls(world, name);
   }
 
   // Tab and the arrows move the menu focus, Return presses the focused control, Backspace goes

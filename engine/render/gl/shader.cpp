@@ -3,12 +3,20 @@
 #include "engine/render/gl/shader.h"
 
 #include <stdexcept>
-#include <string>
 #include <utility>
 #include <vector>
 
 namespace r20::gl {
 namespace {
+
+// Shader sources carry no version line; every one gets this, so the same GLSL serves each target
+// (GLSL ES 3.00 with default precisions in the browser's WebGL 2).
+#ifdef __EMSCRIPTEN__
+constexpr const char* kPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n";
+#else
+constexpr const char* kPrelude = "#version 330 core\n";
+#endif
 
 std::string info_log(GLuint obj, bool is_program) {
   GLint len = 0;
@@ -24,30 +32,10 @@ std::string info_log(GLuint obj, bool is_program) {
   return buf.data();
 }
 
-// One shader source serves both builds: the version line is prepended here (GLSL 3.30 core on
-// the desktop, GLSL ES 3.00 with default precisions in the browser); a source's own is dropped.
-#ifdef __EMSCRIPTEN__
-constexpr const char* kPrelude =
-    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n";
-#else
-constexpr const char* kPrelude = "#version 330 core\n";
-#endif
-
-std::string with_prelude(const char* src) {
-  std::string body(src);
-  const std::size_t start = body.find_first_not_of(" \t\r\n");
-  if (start != std::string::npos && body.compare(start, 8, "#version") == 0) {
-    const std::size_t eol = body.find('\n', start);
-    body.erase(0, eol == std::string::npos ? body.size() : eol + 1);
-  }
-  return kPrelude + body;
-}
-
-GLuint compile(const char* name, GLenum type, const char* source) {
-  const std::string text = with_prelude(source);
-  const char* src = text.c_str();
+GLuint compile(const char* name, GLenum type, const char* src) {
   const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* parts[] = {kPrelude, src};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
