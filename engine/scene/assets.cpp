@@ -73,8 +73,9 @@ AssetDb::AssetDb(std::filesystem::path assets_dir) : dir_(std::move(assets_dir))
             {"plain", Surface::plain}, {"road", Surface::road},     {"grass", Surface::grass},
             {"water", Surface::water}, {"fire", Surface::fire},     {"mud", Surface::mud},
             {"verge", Surface::verge}, {"slowmo", Surface::slowmo}, {"sky", Surface::sky}};
+        const auto& value = v;  // a lambda may not name a structured binding in clang 14 (web build)
         const auto* found = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& e) {
-          return v.is_string() && v.get<std::string>() == e.first;
+          return value.is_string() && value.get<std::string>() == e.first;
         });
         if (found == std::end(kinds))
           throw SceneError(f, p + "/surface", "plain, road, grass, water, fire, mud, verge, slowmo or sky");
