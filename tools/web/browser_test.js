@@ -117,6 +117,23 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
       await page.close();
     }
 
+    // A browser without WebGL 2 gets a message saying so, not a blank page.
+    {
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        const real = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+        };
+      });
+      await page.goto(config.url);
+      await page.waitForTimeout(1500);
+      const text = await page.evaluate(() => document.getElementById('status').textContent);
+      const loaded = await page.evaluate(() => window.route20 !== undefined);
+      check('without WebGL 2 the page says so', /needs WebGL 2/.test(text) && !loaded, `text="${text}" loaded=${loaded}`);
+      await page.close();
+    }
+
     // Level 1 on autopilot, headless in the page: the desktop's outcome line.
     {
       const run = await headlessRun(context, 'level=1&vehicle=0&autopilot=1', 240000);
@@ -166,6 +183,31 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
         const d = await picture(page, drive);
         check(`taps reach level 1 on a ${w}x${h} page`, d.colours > 20 && JSON.stringify(d) !== JSON.stringify(p),
               `colours=${d.colours}`);
+        if (w > h) {
+          // Two fingers at once, on GO and on steer-left: both controls show as held (drawn darker).
+          const go = centre(r.Accelerate), left = centre(r.SteerLeft);
+          const px = async (shot, c) => (await picture(page, shot, Math.round(c.x), Math.round(c.y))).at;
+          const goBefore = await px(drive, go), leftBefore = await px(drive, left);
+          const cdp = await phone.newCDPSession(page);
+          const points = [{ x: go.x, y: go.y, id: 1 }, { x: left.x, y: left.y, id: 2 }];
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+          await page.waitForTimeout(600);
+          const both = await page.screenshot();
+          const goHeld = await px(both, go), leftHeld = await px(both, left);
+          // The steering finger lifts; GO stays held until its own finger lifts.
+          // (a touchEnd lists the points that lifted)
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [points[1]] });
+          await page.waitForTimeout(400);
+          const one = await page.screenshot();
+          const goStill = await px(one, go), leftFreed = await px(one, left);
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [points[0]] });
+          const sum = c => c[0] + c[1] + c[2];
+          const darker = (a, b) => sum(a) < 0.97 * sum(b);
+          check('two fingers hold GO and steering at once, each let go by its own finger',
+                darker(goHeld, goBefore) && darker(leftHeld, leftBefore) && darker(goStill, goBefore) &&
+                !darker(leftFreed, leftBefore),
+                `GO ${goBefore} -> ${goHeld} -> ${goStill}, left ${leftBefore} -> ${leftHeld} -> ${leftFreed}`);
+        }
         await phone.close();
       }
     }
