@@ -82,6 +82,19 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
       const menu = await picture(page, shot, Math.round(play.x), Math.round(play.y));
       check('the menu appears (not a blank frame)', started && errors.length === 0 && menu.colours > 20 && menu.spread > 20,
             `started=${started} errors=${errors.join('; ')} colours=${menu.colours} spread=${menu.spread.toFixed(1)}`);
+      // An outgoing link opens in a new tab, and this page plays on.
+      const rate = centre(config.rects.RateUsButton);
+      // (the test machine has no internet: the link's page is answered here)
+      await context.route('https://example.com/**', r => r.fulfill({ body: 'store page', contentType: 'text/plain' }));
+      const tab = context.waitForEvent('page', { timeout: 10000 }).catch(() => null);
+      await page.touchscreen.tap(rate.x, rate.y);
+      const opened = await tab;
+      if (opened) await opened.waitForLoadState().catch(() => {});
+      const link = opened ? opened.url() : '';
+      if (opened) await opened.close();
+      check('a link opens in a new tab', /^https:\/\/example\.com\//.test(link) && !page.isClosed() &&
+            page.url().startsWith(config.url), `new tab "${link}"`);
+      await page.waitForTimeout(500);
       await page.touchscreen.tap(play.x, play.y);
       await page.waitForTimeout(1500);
       const after = await page.screenshot();
@@ -207,6 +220,11 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
                 darker(goHeld, goBefore) && darker(leftHeld, leftBefore) && darker(goStill, goBefore) &&
                 !darker(leftFreed, leftBefore),
                 `GO ${goBefore} -> ${goHeld} -> ${goStill}, left ${leftBefore} -> ${leftHeld} -> ${leftFreed}`);
+          // Turned upright, the game follows the page's new shape.
+          await page.setViewportSize({ width: h, height: w });
+          await page.waitForTimeout(1500);
+          const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+          check('turning the phone resizes the game to the page', size[0] === h && size[1] === w, `canvas ${size}`);
         }
         await phone.close();
       }

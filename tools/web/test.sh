@@ -28,7 +28,7 @@ for s in "${scenarios[@]}"; do
 done
 # Where the menu's controls are drawn in a 1280x720 window, for the taps.
 for size in 1280x720 390x844 844x390; do
-  printf 'seconds 4.3\nprint rect PlayButton\ncall Main_Menu Play\nframes 2\nprint rect SelectVehicleButton\ncall Main_Menu Selectcehical\nframes 2\nprint rect Level1\ncall Main_Menu Select_Level 1\nseconds 7.7\nprint rect Accelerate\nprint rect SteerLeft\nquit\n' |
+  printf 'seconds 4.3\nprint rect PlayButton\nprint rect RateUsButton\ncall Main_Menu Play\nframes 2\nprint rect SelectVehicleButton\ncall Main_Menu Selectcehical\nframes 2\nprint rect Level1\ncall Main_Menu Select_Level 1\nseconds 7.7\nprint rect Accelerate\nprint rect SteerLeft\nquit\n' |
     SDL_VIDEODRIVER=offscreen build/route20 --window "$size" --data-dir "$work/d-rects-$size" --script - >"$work/rects-$size.txt"
 done
 
