@@ -1,7 +1,7 @@
 // A virtual gamepad (SDL's virtual joystick of the game-controller kind) plugged into the game's
 // window after it opened: in the menu the D-pad moves a visible focus from Play to the next
 // control and A presses it, a control under a full-screen panel never takes focus; in level 1 the
-// trigger drives the bus ahead, the stick turns it, and Start pauses.
+// trigger drives the bus ahead, the stick turns it, X rewinds and Start pauses.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -185,6 +185,14 @@ TEST(DesktopGamepad, TriggerAndStickDriveTheBusAndStartPauses) {
   EXPECT_GT(std::abs(stick_turn), 0.05f);
   EXPECT_GT(stick_turn * key_turn, 0.0f) << "stick left turned the other way from the Left key";
   pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f);
+
+  // X held rewinds: the bus goes back along the way it came, towards the start.
+  const float away = glm::length(bus->position() - p0);
+  pad.button(SDL_CONTROLLER_BUTTON_X, true);
+  g.seconds(1.0);
+  EXPECT_LT(glm::length(bus->position() - p0), away - 1.0f);
+  pad.button(SDL_CONTROLLER_BUTTON_X, false);
+  g.frames(2);
 
   // Start pauses.
   g.tap(pad, SDL_CONTROLLER_BUTTON_START);

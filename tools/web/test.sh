@@ -6,10 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web/build.sh
-dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || {
+# Debian's Chromium, and npm for playwright-core (a machine with its own node may have npm already).
+need=()
+dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || need+=(chromium)
+command -v npm >/dev/null || need+=(npm)
+if [ ${#need[@]} -gt 0 ]; then
   as_root=(); [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium
-}
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
 [ -x build/route20 ] || { echo "build/route20 is missing: run ./test.sh first" >&2; exit 1; }
 node_dir=build-web/node
 if [ ! -d "$node_dir/node_modules/playwright-core" ]; then
