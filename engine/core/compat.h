@@ -46,7 +46,7 @@ std::string shortest_text(F v) {
 // Reads the whole of [first, last) as a number, as floating-point from_chars does: no leading
 // space or '+', nothing left over, nothing out of range.
 template <class F>
-bool parse_number(const char* first, const char* last, F& v) {
+bool read_number(const char* first, const char* last, F& v) {
 #if defined(_LIBCPP_VERSION)
   if (first == last || *first == '+' || *first == ' ' || *first == '\t' || *first == '\n') return false;
   const std::string text(first, last);
