@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/console.h"
 #include "app/desktop/desktop.h"
@@ -140,6 +143,36 @@ int run_window(const Options& o) {
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop: one game frame per animation frame, with the world and
+// the window kept for as long as the page is open.
+struct BrowserRun {
+  std::unique_ptr<World> world;
+  std::unique_ptr<Desktop> desktop;
+};
+
+void browser_frame(void* p) {
+  auto* run = static_cast<BrowserRun*>(p);
+  run->desktop->poll();
+  run->desktop->frame();
+  EM_ASM({ if (Module.afterFrame) Module.afterFrame(); });  // saves reach the browser's storage
+}
+
+int run_browser(const Options& o) {
+  auto* run = new BrowserRun;  // never freed: it lives as long as the page
+  run->world = make_world(o, true);
+  try {
+    run->desktop = std::make_unique<Desktop>(*run->world, o);
+  } catch (const std::runtime_error& e) {
+    std::cerr << "route20: cannot start drawing (" << e.what() << ")\n";
+    return 1;
+  }
+  if (o.autopilot) Autopilot::set_enabled(*run->world, true);
+  emscripten_set_main_loop_arg(browser_frame, run, 0, 0);
+  return 0;
+}
+#endif
+
 }  // namespace
 
 int run_app(int argc, char** argv) {
@@ -159,6 +192,9 @@ int run_app(int argc, char** argv) {
     return 0;
   }
   try {
+#ifdef __EMSCRIPTEN__
+    if (!opts->headless) return run_browser(*opts);
+#endif
     return opts->headless ? run_headless(*opts) : run_window(*opts);
   } catch (const SceneError& e) {
     std::cerr << "route20: " << e.what() << "\n";

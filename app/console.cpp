@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+#include "engine/core/compat.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
@@ -76,8 +77,7 @@ bool parse_int(const std::string& s, std::int64_t& v) {
 }
 // A finite number: "nan", "inf" and values beyond a double are refused.
 bool parse_number(const std::string& s, double& v) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+  return read_number(s.data(), s.data() + s.size(), v) && std::isfinite(v);
 }
 
 // Whether `want` (as the script wrote it) matches `saw` (as print shows it): the same text, or

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/compat.h"
+
 namespace r20 {
 
 const char* usage_text() {
@@ -27,10 +29,7 @@ bool to_int(const char* s, int& v) {
   auto r = std::from_chars(s, s + std::strlen(s), v);
   return r.ec == std::errc() && *r.ptr == '\0';
 }
-bool to_double(const char* s, double& v) {
-  auto r = std::from_chars(s, s + std::strlen(s), v);
-  return r.ec == std::errc() && *r.ptr == '\0' && std::isfinite(v);
-}
+bool to_double(const char* s, double& v) { return read_number(s, s + std::strlen(s), v) && std::isfinite(v); }
 }  // namespace
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {

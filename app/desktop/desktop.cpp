@@ -1,19 +1,27 @@
 #include "app/desktop/desktop.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
+#endif
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <map>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
-#include "engine/render/scene_drawer.h"
+#include "app/desktop/gamepad.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/scene_drawer.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/reachable.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/widgets.h"
@@ -22,6 +30,13 @@ extern char** environ;
 
 namespace r20 {
 
+#ifdef __EMSCRIPTEN__
+void spawn_link_handler(const std::string& url) {
+  // A new tab, with no handle back to this page; the world lets only http(s) links through, and
+  // the page checks the scheme again before it opens one.
+  EM_ASM({ if (Module.openLink) Module.openLink(UTF8ToString($0)); }, url.c_str());
+}
+#else
 void spawn_link_handler(const std::string& url) {
   // argv, not a shell: the link is one argument whatever it contains.
   std::string prog = "xdg-open";
@@ -34,6 +49,7 @@ void spawn_link_handler(const std::string& url) {
     }).detach();
   }
 }
+#endif
 
 namespace {
 std::optional<Key> map_key(SDL_Keycode k) {
@@ -62,15 +78,20 @@ struct Desktop::Impl {
   gl::Window window;
   gl::Renderer renderer;
   SceneDrawer drawer;
-  Ref<Button> pressed;  // the control under the pointer since it went down
+  // The control under each pointer since it went down: the mouse, and each finger on a touch
+  // screen (steering and throttle are held at once).
+  std::map<std::int64_t, Ref<Button>> pressed;
   std::string shot;
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   double frame_s = 1.0 / 60.0;
   bool open = true;
+  Focus focus;
+  Gamepads pads;
 
   Impl(World& w, const Options& o)
       : world(w), options(o), window(gl::WindowOptions{"Route Twenty", o.width, o.height, o.fullscreen}),
-        renderer(window), drawer(renderer) {}
+        renderer(window), drawer(renderer),
+        pads(w, focus, [this](Key k, bool down) { key_event(k, k == Key::Escape ? "Escape" : "Return", down); }) {}
 
   void draw() {
     const glm::ivec2 size = window.drawable_size();
@@ -95,21 +116,53 @@ struct Desktop::Impl {
             y * static_cast<float>(d.y) / static_cast<float>(std::max(1, w.y))};
   }
 
-  void pointer_down(glm::vec2 p) {
+  static constexpr std::int64_t kMouse = -1;
+  void pointer_down(std::int64_t id, glm::vec2 p) {
+    pointer_up(id, p, false);  // a pointer that missed its release
     if (Button* b = drawer.button_at(p.x, p.y)) {
-      pressed = Ref<Button>(b);
+      pressed[id] = Ref<Button>(b);
       b->pointer_down();
     }
   }
-  void pointer_up(glm::vec2 p) {
-    Button* b = pressed.get();
-    pressed = Ref<Button>();
+  void pointer_up(std::int64_t id, glm::vec2 p, bool may_click = true) {
+    auto it = pressed.find(id);
+    if (it == pressed.end()) return;
+    Button* b = it->second.get();
+    pressed.erase(it);
     if (!b) return;
+    for (const auto& [other, held] : pressed)
+      if (held.get() == b) return;  // another finger still holds it
     b->pointer_up();
-    if (drawer.button_at(p.x, p.y) == b) b->click();
+    if (may_click && drawer.button_at(p.x, p.y) == b) b->click();
+  }
+
+  // Controls that name the key work with it too, while the player could press them.
+  void key_event(Key k, const std::string& name, bool down) {
+    if (down) world.input().press(k);
+    else world.input().release(k);
+    if (down) press_key_controls(world, name);
+    else release_key_controls(world, name);
+  }
+
+  // Tab and the arrows move the menu focus, Return presses the focused control, Backspace goes
+  // back. Where no control can take focus (driving) the keys only drive.
+  void focus_key(Key k, bool shift) {
+    switch (k) {
+      case Key::Tab: focus.move(world, shift ? FocusMove::Previous : FocusMove::Next); break;
+      case Key::Up: focus.move(world, FocusMove::Up); break;
+      case Key::Down: focus.move(world, FocusMove::Down); break;
+      case Key::Left: focus.move(world, FocusMove::Left); break;
+      case Key::Right: focus.move(world, FocusMove::Right); break;
+      case Key::Return:
+        if (focus.current()) focus.press(world);
+        break;
+      case Key::Backspace: focus.back(world); break;
+      default: break;
+    }
   }
 
   void handle(const SDL_Event& e) {
+    if (pads.handle(e)) return;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_KEYDOWN:
@@ -123,27 +176,25 @@ struct Desktop::Impl {
           const auto dir = world.data_dir() / "screenshots";
           shot = (dir / ("route20-" + std::to_string(std::time(nullptr)) + ".png")).string();
         }
-        if (down) world.input().press(*k);
-        else world.input().release(*k);
-        // Controls that name the key work with it too, while the player could press them.
-        if (down) press_key_controls(world, SDL_GetKeyName(e.key.keysym.sym));
-        else release_key_controls(world, SDL_GetKeyName(e.key.keysym.sym));
+        if (down) focus_key(*k, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+        key_event(*k, SDL_GetKeyName(e.key.keysym.sym), down);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          pointer_down(to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          pointer_down(kMouse, to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          pointer_up(to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          pointer_up(kMouse, to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP: {
         const glm::ivec2 d = window.drawable_size();
         const glm::vec2 p{e.tfinger.x * static_cast<float>(d.x), e.tfinger.y * static_cast<float>(d.y)};
-        if (e.type == SDL_FINGERDOWN) pointer_down(p);
-        else pointer_up(p);
+        const std::int64_t id = static_cast<std::int64_t>(e.tfinger.fingerId) & 0x7fffffffffffffff;
+        if (e.type == SDL_FINGERDOWN) pointer_down(id, p);
+        else pointer_up(id, p);
         break;
       }
       default: break;
@@ -169,17 +220,20 @@ Desktop::~Desktop() {
 bool Desktop::poll() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(e);
+  impl_->focus.current();  // a focused control that went away or was covered loses the focus
   return impl_->open;
 }
 
 void Desktop::frame() {
   auto now = std::chrono::steady_clock::now();
+#ifndef __EMSCRIPTEN__  // the browser paces frames itself, one per animation frame
   // Pace to about 60 frames a second even where vsync is not available.
   const auto target = impl_->last + std::chrono::microseconds(16000);
   if (now < target) {
     std::this_thread::sleep_until(target);
     now = std::chrono::steady_clock::now();
   }
+#endif
   impl_->frame_s = std::min(0.1, std::chrono::duration<double>(now - impl_->last).count());
   impl_->last = now;
   impl_->world.frame(impl_->frame_s);

@@ -1,6 +1,6 @@
 #include "engine/core/registry.h"
 
-#include <charconv>
+#include "engine/core/compat.h"
 #include <cmath>
 #include <limits>
 
@@ -32,9 +32,7 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
 
 std::string format_number(float v) {
   if (v == 0.0f) return "0";  // also -0
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return shortest_text(v);
 }
 
 void FieldTraits<std::int32_t>::load(std::int32_t& v, const Json& j, LoadContext&) {

@@ -282,7 +282,7 @@ class TypeBuilder {
     };
     f.count = [member](const Component* c) -> int {
       if constexpr (IsVector<F>::value) return static_cast<int>((static_cast<const T*>(c)->*member).size());
-      else return -1;
+      else return (void)member, -1;
     };
     info_.fields.push_back(std::move(f));
     return *this;
@@ -299,7 +299,7 @@ class TypeBuilder {
     f.print = [value](const Component*) { return FieldTraits<F>::print(*value); };
     f.count = [value](const Component*) -> int {
       if constexpr (IsVector<F>::value) return static_cast<int>(value->size());
-      else return -1;
+      else return (void)value, -1;
     };
     info_.fields.push_back(std::move(f));
     info_.launch_resets.push_back([value, start] { *value = start; });

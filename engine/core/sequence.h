@@ -8,7 +8,7 @@
 //
 // Never write a sequence as a capturing lambda or with reference parameters: the frame outlives
 // the caller.
-#include <coroutine>
+#include "engine/core/compat.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -29,7 +29,7 @@ inline WaitNextFrame next_frame() { return WaitNextFrame{}; }
 class Sequence {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   struct Awaiter {
     double seconds;
@@ -45,8 +45,8 @@ class Sequence {
     std::exception_ptr error;
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
     Awaiter await_transform(WaitSeconds w) noexcept { return Awaiter{w.seconds}; }

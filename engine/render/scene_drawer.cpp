@@ -21,6 +21,10 @@ void SceneDrawer::layout(SceneObject* o, const UiRect::Box& parent, float scale)
     Color c = img->color;
     if (button && button->held()) c = Color(Vec3(c) * 0.75f, c.a);
     if (dim) c = Color(Vec3(c) * 0.55f, c.a * 0.8f);
+    if (button && button->focused()) {  // the gamepad and keyboard focus: a light frame around it
+      const float f = std::max(3.0f, 6.0f * scale);
+      ui_.push_back(gl::UiRect{gl::Rect{px.x - f, px.y - f, px.w + 2 * f, px.h + 2 * f}, Color(1.0f, 0.85f, 0.2f, 1.0f), 0});
+    }
     ui_.push_back(gl::UiRect{px, c, gpu_.texture(img->picture)});
     if (!button && c.a > 0.05f) hits_.push_back(Hit{UiRect::Box{px.x, px.y, px.w, px.h}, Ref<Button>()});
   }

@@ -102,7 +102,8 @@ void Image::reflect(TypeBuilder<Image>& t) {
 }
 void Button::reflect(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable).field("onClick", &Button::onClick)
-      .field("onPress", &Button::onPress).field("onRelease", &Button::onRelease).field("key", &Button::key);
+      .field("onPress", &Button::onPress).field("onRelease", &Button::onRelease).field("key", &Button::key)
+      .field("back", &Button::back);
 }
 
 }  // namespace r20

@@ -82,8 +82,12 @@ class Button final : public Component {
   std::vector<ClickBinding> onPress;
   std::vector<ClickBinding> onRelease;
   std::string key;  // a keyboard key that works this control too ("Space", "P"), optional
+  bool back = false;  // the panel's back or close control: a pad's B and Backspace press it
 
   bool held() const { return held_; }
+  // Shows the gamepad and keyboard focus (engine/ui/focus.h sets it).
+  bool focused() const { return focused_; }
+  void set_focused(bool on) { focused_ = on; }
   // A pointer on the control: reactions of behaviours on the same object, then the bindings.
   void pointer_down();
   void pointer_up();
@@ -93,6 +97,7 @@ class Button final : public Component {
  private:
   void run(const std::vector<ClickBinding>& list);
   bool held_ = false;
+  bool focused_ = false;
 };
 
 }  // namespace r20

@@ -1,6 +1,6 @@
 #include "game/ads/AdsScript.h"
 
-#include <charconv>
+#include "engine/core/compat.h"
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -15,9 +15,7 @@ namespace r20 {
 namespace {
 // A double as the shortest text that reads back: 10, 2.5.
 std::string shortest(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return shortest_text(v);
 }
 }  // namespace
 

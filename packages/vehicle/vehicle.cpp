@@ -76,6 +76,15 @@ DriveInput Vehicle::player_input() const {
   d.steer = (r ? 1.0f : 0.0f) - (l ? 1.0f : 0.0f);
   // Back brakes while rolling ahead and reverses once stopped (apply() sorts that out).
   d.throttle = (ahead ? 1.0f : 0.0f) - (back ? 1.0f : 0.0f);
+  // A gamepad adds to the keys: left stick or D-pad steers, right trigger or A drives on,
+  // left trigger or B brakes (and reverses once stopped).
+  const float stick = k.pad_axis(PadAxis::LeftX);
+  const float pad_steer = (k.pad_held(PadButton::DpadRight) ? 1.0f : 0.0f) -
+                          (k.pad_held(PadButton::DpadLeft) ? 1.0f : 0.0f) + (std::fabs(stick) > 0.15f ? stick : 0.0f);
+  const float on = std::max(k.pad_axis(PadAxis::RightTrigger), k.pad_held(PadButton::A) ? 1.0f : 0.0f);
+  const float off = std::max(k.pad_axis(PadAxis::LeftTrigger), k.pad_held(PadButton::B) ? 1.0f : 0.0f);
+  d.steer = std::clamp(d.steer + pad_steer, -1.0f, 1.0f);
+  d.throttle = std::clamp(d.throttle + (on > 0.1f ? on : 0.0f) - (off > 0.1f ? off : 0.0f), -1.0f, 1.0f);
   if (k.key_held(Key::Space)) {
     d.brake = 1.0f;
     d.handbrake = true;

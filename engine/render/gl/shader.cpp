@@ -9,8 +9,14 @@
 namespace r20::gl {
 namespace {
 
-// Shader sources carry no version line; every one gets this, so the same GLSL serves each target.
+// Shader sources carry no version line; every one gets this, so the same GLSL serves each target
+// (GLSL ES 3.00 with default precisions in the browser's WebGL 2).
+#ifdef __EMSCRIPTEN__
+constexpr const char* kPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n";
+#else
 constexpr const char* kPrelude = "#version 330 core\n";
+#endif
 
 std::string info_log(GLuint obj, bool is_program) {
   GLint len = 0;

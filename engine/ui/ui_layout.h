@@ -1,0 +1,22 @@
+#pragma once
+// Where every shown user-interface object sits on a screen of a given size, in the order the
+// window draws them (canvases by order, then depth first). Headless runs and the focus rule use
+// the same layout as drawing.
+#include <vector>
+
+#include "engine/ui/widgets.h"
+
+namespace r20 {
+
+class World;
+
+struct UiPlacement {
+  const SceneObject* object;
+  UiRect::Box box;  // in reference pixels of a screen of the given size
+};
+
+// The screen's reference size: the 1280 x 720 layout scaled to fit, the longer side getting room.
+UiRect::Box ui_screen(float width, float height);
+std::vector<UiPlacement> lay_out_ui(const World& world, float width = 1280.0f, float height = 720.0f);
+
+}  // namespace r20
