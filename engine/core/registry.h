@@ -356,6 +356,10 @@ class Registry {
   // Class-wide values back to their launch state.
   void reset_class_values() const;
   std::vector<std::string> names() const;
+  template <class F>
+  void for_each_type(F&& f) const {
+    for (const auto& [name, t] : types_) f(*t);
+  }
 
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;

@@ -156,7 +156,8 @@ Component* SceneObject::add_component(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) world_->register_behaviour(b);
+  world_->on_component_added(raw);
+  if (raw->is_behaviour()) world_->register_behaviour(static_cast<Behaviour*>(raw));
   if (active_in_hierarchy_) {
     raw->awoken_ = true;
     raw->on_awake();
