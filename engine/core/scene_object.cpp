@@ -142,7 +142,15 @@ void SceneObject::set_local_scale(const Vec3& s) {
 }
 
 void SceneObject::rotate(const Vec3& euler_deg) {
-  local_rotation_ = glm::normalize(local_rotation_ * euler_degrees(euler_deg));
+  // Most turning objects (wheels, props, arrows) turn by the same increment every frame: the
+  // last increment's quaternion saves the trigonometry.
+  thread_local Vec3 last_deg(0.0f);
+  thread_local Quat last_turn(1, 0, 0, 0);
+  if (euler_deg != last_deg) {
+    last_deg = euler_deg;
+    last_turn = euler_degrees(euler_deg);
+  }
+  local_rotation_ = glm::normalize(local_rotation_ * last_turn);
   touch();
 }
 
