@@ -130,6 +130,33 @@ const Prefab* AssetDb::prefab(const std::string& name) {
   return (prefabs_[name] = std::move(p)).get();
 }
 
+const nlohmann::json& AssetDb::document(const std::filesystem::path& file) {
+  const std::string key = file.string();
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(file, ec);
+  const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+  if (ec) {
+    documents_.erase(key);
+    throw SceneError(key, "", "a scene file that exists");
+  }
+  auto it = documents_.find(key);
+  if (it != documents_.end() && it->second.written == written && it->second.size == size) return it->second.root;
+  // Whole file first: the parser runs much faster over memory than over a stream.
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SceneError(key, "", "a scene file that exists");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  Document d{written, size, {}};
+  try {
+    d.root = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    documents_.erase(key);
+    throw SceneError(key, "", std::string("valid JSON (") + e.what() + ")");
+  }
+  return (documents_[key] = std::move(d)).root;
+}
+
 Material* AssetDb::copy_material(const Material& m) {
   auto c = std::make_unique<Material>(m);
   c->shared = false;

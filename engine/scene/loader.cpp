@@ -5,7 +5,6 @@
 // Any error in passes 1-2 throws SceneError and the detached objects are dropped.
 #include "engine/scene/loader.h"
 
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -48,6 +47,9 @@ class Loader final : public LoadContext {
     return roots;
   }
 
+// g++ 12 sees a false out-of-bounds access inside the JSON library's string constructor here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
   std::vector<SceneObject*> load_prefab(const Prefab& p) {
     std::vector<SceneObject*> roots;
     json inst = json::object();
@@ -55,6 +57,7 @@ class Loader final : public LoadContext {
     read_prefab_instance(inst, p.file.string(), "", nullptr, "", roots);
     return roots;
   }
+#pragma GCC diagnostic pop
 
   void wire() {
     for (auto& pf : pending_) {
@@ -119,18 +122,7 @@ class Loader final : public LoadContext {
     return s.empty() ? "none" : s;
   }
 
-  const json& parse(const std::filesystem::path& file) {
-    const std::string key = file.string();
-    auto it = docs_.find(key);
-    if (it != docs_.end()) return it->second;
-    std::ifstream in(file);
-    if (!in) fail(key, "", "a scene file that exists");
-    try {
-      return docs_[key] = json::parse(in);
-    } catch (const json::parse_error& e) {
-      fail(key, "", std::string("valid JSON (") + e.what() + ")");
-    }
-  }
+  const json& parse(const std::filesystem::path& file) { return world_.assets().document(file); }
 
   SceneObject* lookup(const std::string& ref, const char* what) {
     if (ref.size() < 2 || ref[0] != '#')
@@ -308,7 +300,6 @@ class Loader final : public LoadContext {
   }
 
   World& world_;
-  std::map<std::string, json> docs_;
   std::map<std::string, SceneObject*> ids_;
   std::set<std::string> includes_;
   std::set<std::string> prefab_stack_;
