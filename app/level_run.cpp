@@ -10,6 +10,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/level/Level_Manager.h"
 #include "game/level/level_outcome.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -64,7 +65,7 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
   if (const auto* manager = w.find_component<Level_Manager>()) left = format_number(manager->time);
   out << (completed ? "completed" : "failed") << " level=" << level << " vehicle=" << vehicle
       << " game_time=" << format_number(static_cast<float>(w.game_time() - start)) << " time_left=" << left
-      << " coins=" << w.prefs().get_int("Secore") << " Unlock=" << w.prefs().get_int("Unlock");
+      << " coins=" << w.prefs().get_int(keys::Secore) << " Unlock=" << w.prefs().get_int(keys::Unlock);
   // The whole run, start-up and menu included: game time against the wall clock.
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
   char timing[96];

@@ -13,13 +13,14 @@
 #include <unistd.h>
 
 #include "app/registry.h"
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 #include "engine/core/world.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "packages/autopilot/autopilot.h"
 
 #include "bench/alloc_counter.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 namespace {
@@ -37,7 +38,7 @@ struct Gameplay {
     world = std::make_unique<World>(game_registry(), std::move(o));
     install_physics(*world);
     world->set_scene_map(game_scene_map());
-    world->prefs().set_int("Levels", level);
+    world->prefs().set_int(keys::Levels, level);
     const auto t0 = std::chrono::steady_clock::now();
     world->load_scene_now(world->scene_map()[2]);
     load_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -110,7 +111,7 @@ void BM_LoadGameplaySceneCold(benchmark::State& state) {
     auto w = std::make_unique<World>(game_registry(), std::move(o));
     install_physics(*w);
     w->set_scene_map(game_scene_map());
-    w->prefs().set_int("Levels", 20);
+    w->prefs().set_int(keys::Levels, 20);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     w->load_scene_now(w->scene_map()[2]);

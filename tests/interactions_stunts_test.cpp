@@ -284,6 +284,8 @@ TEST(InteractionsStunts, TheRampPlaysItsCutSceneForAnyBodyOnceAndLandsTheBike) {
   cart->set_position(Vec3(0));
   r.frames(3);
   RigidBody& rb = *bike->get_component<RigidBody>();
+  rb.set_velocity(Vec3(0, 0, 20));  // frozen, it keeps this for its release
+
   EXPECT_FALSE(ramp->get_component<BoxCollider>()->enabled());
   EXPECT_TRUE(rb.is_kinematic());
   EXPECT_FALSE(bcam->enabled());
@@ -298,6 +300,7 @@ TEST(InteractionsStunts, TheRampPlaysItsCutSceneForAnyBodyOnceAndLandsTheBike) {
   EXPECT_FALSE(cut->enabled());
   EXPECT_FALSE(model->active_self());
   EXPECT_FALSE(rb.is_kinematic());
+  EXPECT_LT(glm::length(rb.velocity()), 1e-3f);  // lands from rest, not at its take-off speed
   EXPECT_TRUE(bcam->enabled());
   EXPECT_FALSE(acam->enabled());
   EXPECT_EQ(r.w().running_sequences(), 0u);

@@ -10,10 +10,11 @@
 #include <iostream>
 #include <thread>
 
-#include "app/desktop/scene_drawer.h"
+#include "engine/render/scene_drawer.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/ui/reachable.h"
 #include "engine/ui/widgets.h"
 
 extern char** environ;
@@ -61,7 +62,6 @@ struct Desktop::Impl {
   gl::Renderer renderer;
   SceneDrawer drawer;
   Ref<Button> pressed;  // the control under the pointer since it went down
-  std::vector<Ref<Button>> key_held;
   std::string shot;
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   double frame_s = 1.0 / 60.0;
@@ -105,22 +105,6 @@ struct Desktop::Impl {
     if (drawer.button_at(p.x, p.y) == b) b->click();
   }
 
-  // Controls that name a key work with it too: down presses, up releases and clicks.
-  void key_control(const std::string& name, bool down) {
-    std::vector<Button*> matches;
-    for (SceneObject* o : world.objects())
-      if (o->active_in_hierarchy())
-        if (Button* b = o->get_component<Button>(); b && b->live() && b->key == name) matches.push_back(b);
-    for (Button* b : matches) {
-      if (down) b->pointer_down();
-      else {
-        const bool was = b->held();
-        b->pointer_up();
-        if (was) b->click();
-      }
-    }
-  }
-
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
@@ -137,7 +121,9 @@ struct Desktop::Impl {
         }
         if (down) world.input().press(*k);
         else world.input().release(*k);
-        key_control(SDL_GetKeyName(e.key.keysym.sym), down);
+        // Controls that name the key work with it too, while the player could press them.
+        if (down) press_key_controls(world, SDL_GetKeyName(e.key.keysym.sym));
+        else release_key_controls(world, SDL_GetKeyName(e.key.keysym.sym));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:

@@ -5,7 +5,6 @@
 
 namespace r20 {
 
-Ref<SoundManager> SoundManager::soundManager;
 
 // The first manager of the run stays; a later one (its scene loaded again) removes itself.
 void SoundManager::on_create() {
