@@ -267,7 +267,7 @@ TEST(InteractionsStunts, TheRampPlaysItsCutSceneForAnyBodyOnceAndLandsTheBike) {
   acam->set_enabled(false);
   SceneObject* landing = r.make("Landing", "Untagged", Vec3(0, 2, 80));
   landing->set_euler_angles(Vec3(0, 90, 0));
-  SceneObject* model = r.make("BikeModel");
+  SceneObject* model = r.make("BikeModel", "Untagged", Vec3(0), nullptr, false);  // hidden until the jump
   SceneObject* ramp = r.trigger("Ramp", "Untagged", Vec3(0));
   auto* cut = ramp->add_component<Animator>();
   cut->set_enabled(false);
@@ -291,6 +291,7 @@ TEST(InteractionsStunts, TheRampPlaysItsCutSceneForAnyBodyOnceAndLandsTheBike) {
   EXPECT_FALSE(bcam->enabled());
   EXPECT_TRUE(acam->enabled());
   EXPECT_TRUE(cut->enabled());
+  EXPECT_TRUE(model->active_self());
   r.game_seconds(1.9);
   EXPECT_TRUE(rb.is_kinematic());
   bike->set_position(Vec3(0));  // the ramp is spent: nothing happens again

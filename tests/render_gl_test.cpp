@@ -19,6 +19,7 @@
 #include "engine/render/gl/image_io.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/gpu_cache.h"
 #include "engine/scene/primitives.h"
 
 namespace {
@@ -337,6 +338,38 @@ TEST_F(RenderGl, ShadowsFallFromTheSun) {
   EXPECT_NEAR(lit.r, aside.r, 3) << "without shadows the ground is lit alike";
   r().free_mesh(ground);
   r().free_mesh(cube);
+}
+
+// GPU copies follow their meshes: one that goes takes its copy along, a changed one is sent
+// again, and a scene's private meshes lose theirs when the scene changes.
+TEST_F(RenderGl, GpuCopiesGoWithTheirMeshes) {
+  r20::GpuCache cache(r());
+  auto shared = r20::make_primitive_mesh("box");
+  auto own = r20::make_primitive_mesh("quad");
+  own->shared = false;
+  const MeshId a = cache.mesh(shared.get()), b = cache.mesh(own.get());
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(cache.mesh(shared.get()), a);  // no second upload
+  EXPECT_EQ(cache.meshes_on_gpu(), 2u);
+
+  ++own->version;  // changed: the same id, new contents
+  EXPECT_EQ(cache.mesh(own.get()), b);
+
+  shared.reset();  // the asset went
+  cache.collect();
+  EXPECT_EQ(cache.meshes_on_gpu(), 1u);
+  SceneView v = facing_camera();
+  v.items.push_back({a, square_at(0, 10), {1, 1, 1, 1}, 0, true});
+  frame(&v, nullptr);
+  EXPECT_EQ(r().frame_stats().skipped_items, 1);  // its id draws nothing now
+
+  cache.drop_private();  // the scene changed; the private mesh stays but its copy goes
+  EXPECT_EQ(cache.meshes_on_gpu(), 0u);
+  const MeshId again = cache.mesh(own.get());
+  EXPECT_NE(again, 0u);
+  EXPECT_NE(again, b);
+  EXPECT_EQ(cache.meshes_on_gpu(), 1u);
 }
 
 TEST_F(RenderGl, OverlayShapes) {

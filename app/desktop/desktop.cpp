@@ -15,6 +15,7 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/ui/reachable.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/widgets.h"
 
 extern char** environ;
@@ -73,6 +74,9 @@ struct Desktop::Impl {
 
   void draw() {
     const glm::ivec2 size = window.drawable_size();
+    Screen& screen = Screen::of(world);
+    screen.width = static_cast<float>(size.x), screen.height = static_cast<float>(size.y);
+    screen.fullscreen = window.fullscreen();
     drawer.draw(world, size.x, size.y);
     if (!shot.empty()) {
       std::filesystem::path p(shot);
@@ -150,9 +154,17 @@ struct Desktop::Impl {
 Desktop::Desktop(World& world, const Options& options) : impl_(std::make_unique<Impl>(world, options)) {
   world.set_render_hook([this] { impl_->draw(); });
   world.set_link_opener(spawn_link_handler);
+  Screen& screen = Screen::of(world);
+  screen.fullscreen = impl_->window.fullscreen();
+  screen.set_fullscreen_hook = [this](bool on) {
+    if (impl_->window.fullscreen() != on) impl_->window.set_fullscreen(on);
+  };
 }
 
-Desktop::~Desktop() { impl_->world.set_render_hook({}); }
+Desktop::~Desktop() {
+  impl_->world.set_render_hook({});
+  Screen::of(impl_->world).set_fullscreen_hook = nullptr;
+}
 
 bool Desktop::poll() {
   SDL_Event e;

@@ -71,6 +71,12 @@ bool visible(const glm::vec4 planes[6], Vec3 centre, Vec3 extent) {
   return true;
 }
 
+// Only what stands inside the square the sun's shadows cover casts into it.
+bool near_shadows(const gl::Shadows& s, Vec3 centre, Vec3 extent) {
+  const float reach = s.radius + std::max(extent.x, extent.z);
+  return std::abs(centre.x - s.centre.x) < reach && std::abs(centre.z - s.centre.z) < reach;
+}
+
 bool is_behaviour_or_body(const Component& c) {
   return dynamic_cast<const Behaviour*>(&c) != nullptr || c.type_name() == "RigidBody";
 }
@@ -239,7 +245,7 @@ void RenderList::push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, cons
   item.texture = mat ? gpu_.texture(mat->texture) : 0;
   item.unlit = mat && mat->unlit;
   item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
-  item.casts_shadow = casts_shadow(mat);
+  item.casts_shadow = casts_shadow(mat) && near_shadows(view.shadows, centre, extent);
   if (item.surface == gl::Surface::road) item.uv_scale = Vec2(1.0f, e.object->local_scale().z);
   view.items.push_back(item);
 }
@@ -329,7 +335,7 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     item.texture = mat ? gpu_.texture(mat->texture) : 0;
     item.unlit = mat && mat->unlit;
     item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
-    item.casts_shadow = casts_shadow(mat);
+    item.casts_shadow = casts_shadow(mat) && near_shadows(view.shadows, b->centre, b->extent);
     view.items.push_back(item);
     ++stats_.batches;
     stats_.batched += static_cast<int>(b->members.size());

@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "game/settings/PlayerSettings.h"
 
 namespace r20 {
 
@@ -18,6 +19,8 @@ void SoundManager::on_start() {
   soundVol = 1.0f;
   isMusicON = true;
   isSoundON = true;
+  // The player's settings (volumes, full screen) from the first music on.
+  PlayerSettings::of(world()).apply();
   PlayMusic(0);
 }
 
