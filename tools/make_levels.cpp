@@ -336,6 +336,10 @@ struct Builder {
       lamp["active"] = false;
       lamp["components"] = Json::array({renderer("sphere", "lamp_green")});
       children.push_back(lamp);
+      // The post the lamp sits on, standing whether or not the lamp is lit.
+      Json post = object("", "LampPost" + n, vec(lx, p.y + 1.25f, lz), nullptr, vec(0.25f, 2.5f, 0.25f));
+      post["components"] = Json::array({renderer("cylinder", "gate_post")});
+      children.push_back(post);
       Json gate = {{"prefab", "prefabs/level/gate.json"},
                    {"id", id("gate" + n)},
                    {"name", "Gate" + n},
@@ -422,7 +426,7 @@ struct Builder {
           const float h = 4.0f + rand01() * 4.0f;
           Json tree = object("", "Tree", vec(x, 0, z), vec(0, rand01() * 360.0f, 0), nullptr);
           Json trunk = object("", "Trunk", vec(0, h * 0.3f, 0), nullptr, vec(0.6f, h * 0.6f, 0.6f));
-          trunk["components"] = Json::array({renderer("cylinder", "tree_trunk")});
+          trunk["components"] = Json::array({renderer("cylinder", "tree_trunk"), box_collider()});  // solid
           Json crown = object("", "Crown", vec(0, h * 0.75f, 0), nullptr, vec(h * 0.6f, h * 0.6f, h * 0.6f));
           crown["components"] = Json::array({renderer("sphere", rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark")});
           tree["children"] = Json::array({trunk, crown});
