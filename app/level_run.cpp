@@ -1,16 +1,23 @@
 #include "app/level_run.h"
 
+#include <chrono>
+#include <cstdio>
 #include <ostream>
 
 #include "app/console.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/level/Level_Manager.h"
+#include "game/level/level_outcome.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
 
 namespace {
+
+// Set as the program starts, so the wall time of a run counts its start-up too.
+const auto kProcessStart = std::chrono::steady_clock::now();
 
 // Calls an operation of the first script of a type, as a button in the scene would.
 bool call(World& w, const char* type, const char* op, ArgValue arg = {}) {
@@ -20,23 +27,6 @@ bool call(World& w, const char* type, const char* op, ArgValue arg = {}) {
   if (!o || !c) return false;
   o->call(*c, arg);
   return true;
-}
-
-// Every panel that ends a run in failure, by the script field that shows it.
-bool failure_shown(World& w) {
-  static const std::pair<const char*, const char*> panels[] = {
-      {"Level_Manager", "FailPenal"}, {"LevelComplete", "LevelFailedPenal"}, {"leval_fail", "fail_penal"},
-      {"Bus_Colliders", "Fail_panel"}, {"boxhit", "fail_penal"},            {"Bike_Collides", "FailPanal"}};
-  for (auto [type, field] : panels) {
-    const TypeInfo* t = w.registry().find(type);
-    const FieldInfo* f = t ? t->field(field) : nullptr;
-    if (!f) continue;
-    std::vector<Component*> cs;
-    w.find_components(*t, cs);
-    for (Component* c : cs)
-      if (f->print(c) == "active") return true;
-  }
-  return false;
 }
 
 bool run_until(Console& console, World& w, double real_seconds, const std::function<bool()>& done) {
@@ -64,24 +54,24 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
     out << "failed: the level did not load\n";
     return 1;
   }
-  const std::int32_t coins_before = w.prefs().get_int(keys::Secore);
+  const LevelWatch watch(w);
   const double start = w.game_time();
   console.run_line("autopilot on", 0);
-  bool completed = false, failed = false;
   // Generous: the longest level has 150 s; slow motion and stops stretch real time.
-  run_until(console, w, 600.0, [&] {
-    completed = w.prefs().get_int(keys::Secore) > coins_before;
-    failed = !completed && failure_shown(w);
-    return completed || failed;
-  });
+  run_until(console, w, 600.0, [&] { return watch.outcome() != LevelOutcome::Playing; });
+  const bool completed = watch.outcome() == LevelOutcome::Completed;
   // Seconds left on the level's countdown when the run ended (the limit minus the driving time).
   std::string left = "?";
-  if (const TypeInfo* t = w.registry().find("Level_Manager"))
-    if (const FieldInfo* f = t->field("time"))
-      if (const Component* c = w.find_component(*t)) left = f->print(c);
+  if (const auto* manager = w.find_component<Level_Manager>()) left = format_number(manager->time);
   out << (completed ? "completed" : "failed") << " level=" << level << " vehicle=" << vehicle
       << " game_time=" << format_number(static_cast<float>(w.game_time() - start)) << " time_left=" << left
-      << " coins=" << w.prefs().get_int(keys::Secore) << " Unlock=" << w.prefs().get_int(keys::Unlock) << "\n";
+      << " coins=" << w.prefs().get_int(keys::Secore) << " Unlock=" << w.prefs().get_int(keys::Unlock);
+  // The whole run, start-up and menu included: game time against the wall clock.
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
+  char timing[96];
+  std::snprintf(timing, sizeof timing, " run_game_time=%.2f wall_time=%.3f speed=%.0fx", w.game_time(), wall,
+                w.game_time() / wall);
+  out << timing << "\n";
   return completed ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 // A gameplay frame with level 20 active and the autopilot driving the bus, split into the time
-// inside Bullet (the world step, the raycast vehicle's step, ray queries) and everything else; the heap allocations of steady-state frames; and the time to load
-// the gameplay scene.
+// inside Bullet (the world step, the raycast vehicle's step, ray queries) and everything else; the
+// heap allocations of steady-state frames; and the time to load the gameplay scene, again (a
+// replay) and as the first load of a launch.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -97,6 +98,32 @@ void BM_LoadGameplayScene(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(g.world->objects().size());
 }
 BENCHMARK(BM_LoadGameplayScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The first load of a launch (from the menu): every scene file is read and parsed too.
+void BM_LoadGameplaySceneCold(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    LaunchOptions o;
+    o.assets_dir = std::filesystem::path(R20_SOURCE_DIR) / "assets";
+    o.data_dir = std::filesystem::temp_directory_path() / ("r20-bench-cold-" + std::to_string(getpid()));
+    o.load_first_scene = false;
+    std::filesystem::create_directories(o.data_dir);
+    auto w = std::make_unique<World>(game_registry(), std::move(o));
+    install_physics(*w);
+    w->set_scene_map(game_scene_map());
+    w->prefs().set_int(keys::Levels, 20);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    w->load_scene_now(w->scene_map()[2]);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.PauseTiming();
+    const auto dir = w->data_dir();
+    w.reset();
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadGameplaySceneCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace r20

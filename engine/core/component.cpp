@@ -17,7 +17,7 @@ void Component::refresh_live() {
   const bool now = enabled_ && object_->active_in_hierarchy();
   if (now == live_) return;
   live_ = now;
-  if (dynamic_cast<Behaviour*>(this)) world().on_live_changed();
+  if (behaviour_) world().on_live_changed(static_cast<Behaviour&>(*this));
   on_live_changed(now);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Components belong to one scene object. Behaviours are the components with reactions: the
 // engine calls them in the fixed frame order documented in world.h.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/sequence.h"
 
@@ -16,16 +18,32 @@ template <class T>
 class TypeBuilder;
 
 // Every registered component class declares its registry name and its field/operation table.
-#define R20_COMPONENT(T)                                                     \
- public:                                                                     \
-  static constexpr std::string_view kTypeName = #T;                          \
-  std::string_view type_name() const override { return kTypeName; }        \
+// It also tells the frame which per-frame reactions the class overrides, so the frame calls only
+// those (a class derived from one that uses this macro must use it too).
+#define R20_COMPONENT(T)                                                              \
+ public:                                                                              \
+  static constexpr std::string_view kTypeName = #T;                                   \
+  std::string_view type_name() const override { return kTypeName; }                 \
+  std::uint8_t frame_callbacks() const override { return r20_frame_callbacks<T>(); }  \
+  template <class R20U>                                                               \
+  static constexpr std::uint8_t r20_frame_callbacks() {                               \
+    if constexpr (std::is_base_of_v<::r20::Behaviour, R20U>)                          \
+      return ::r20::overridden_callbacks(&R20U::fixed_update, &R20U::update, &R20U::late_update); \
+    else                                                                              \
+      return 0;                                                                       \
+  }                                                                                   \
   static void reflect(::r20::TypeBuilder<T>& t);
+
+// The per-frame reactions of a behaviour, as bits.
+enum FrameCallback : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
 
 class Component {
  public:
   virtual ~Component() = default;
   virtual std::string_view type_name() const = 0;
+  // Which of fixed_update, update and late_update the class overrides (none for a component).
+  virtual std::uint8_t frame_callbacks() const { return 0; }
+  bool is_behaviour() const { return behaviour_; }
 
   SceneObject& object() const { return *object_; }
   World& world() const;
@@ -35,10 +53,15 @@ class Component {
   // Enabled, and its object active in the hierarchy.
   bool live() const { return live_; }
 
+  // Orders components as the scene lists them (set when the object joins the world).
+  std::uint64_t scene_key() const { return scene_key_; }
+
   // How the console prints a reference to this component.
   virtual std::string describe() const;
 
  protected:
+  Component() = default;
+  explicit Component(bool behaviour) : behaviour_(behaviour) {}
   // The first time the object is active (before any on_live_changed).
   virtual void on_awake() {}
   // Live state changed: the object got (de)activated in the hierarchy or the component got
@@ -55,6 +78,10 @@ class Component {
   void refresh_live();
 
   SceneObject* object_ = nullptr;
+  // Place in scene order (its object's, then its own on the object): the world's per-type index
+  // keeps components sorted by it.
+  std::uint64_t scene_key_ = 0;
+  bool behaviour_ = false;
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;
@@ -69,6 +96,10 @@ struct Collision {
 
 class Behaviour : public Component {
  public:
+  Behaviour() : Component(true) {}
+  // A class that does not say (no R20_COMPONENT) is called for every per-frame reaction.
+  std::uint8_t frame_callbacks() const override { return kFixedUpdate | kUpdate | kLateUpdate; }
+
   // Reactions. on_create runs the first time the object is active, on_start before the
   // behaviour's first frame, update once per frame, fixed_update once per physics step,
   // late_update after every update of the frame (cameras follow there).
@@ -107,6 +138,18 @@ class Behaviour : public Component {
  private:
   friend class World;
   bool started_ = false;
+  bool listed_ = false;   // in the world's per-frame lists (it was live when they were last synced)
+  bool queued_ = false;   // its live state changed since then
+  std::uint8_t callbacks_ = 0;
+  std::uint64_t order_ = 0;  // creation order: the order of every per-frame pass
 };
+
+// Which reactions a class overrides: a reaction still declared by Behaviour is not overridden.
+template <class F, class U, class L>
+constexpr std::uint8_t overridden_callbacks(void (F::*)(), void (U::*)(), void (L::*)()) {
+  return static_cast<std::uint8_t>((std::is_same_v<F, Behaviour> ? 0 : kFixedUpdate) |
+                                   (std::is_same_v<U, Behaviour> ? 0 : kUpdate) |
+                                   (std::is_same_v<L, Behaviour> ? 0 : kLateUpdate));
+}
 
 }  // namespace r20

@@ -367,6 +367,10 @@ class Registry {
   // Class-wide values back to their launch state.
   void reset_class_values() const;
   std::vector<std::string> names() const;
+  template <class F>
+  void for_each_type(F&& f) const {
+    for (const auto& [name, t] : types_) f(*t);
+  }
 
   // What the layers above the core give every new world (prefs, audio, assets, scene loading),
   // run in the order added when the world is made. The core itself knows none of them.

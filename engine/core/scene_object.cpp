@@ -149,7 +149,15 @@ void SceneObject::set_local_scale(const Vec3& s) {
 }
 
 void SceneObject::rotate(const Vec3& euler_deg) {
-  local_rotation_ = glm::normalize(local_rotation_ * euler_degrees(euler_deg));
+  // Most turning objects (wheels, props, arrows) turn by the same increment every frame: the
+  // last increment's quaternion saves the trigonometry.
+  thread_local Vec3 last_deg(0.0f);
+  thread_local Quat last_turn(1, 0, 0, 0);
+  if (euler_deg != last_deg) {
+    last_deg = euler_deg;
+    last_turn = euler_degrees(euler_deg);
+  }
+  local_rotation_ = glm::normalize(local_rotation_ * last_turn);
   touch();
 }
 
@@ -163,7 +171,8 @@ Component* SceneObject::add_component(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) world_->register_behaviour(b);
+  world_->on_component_added(raw);
+  if (raw->is_behaviour()) world_->register_behaviour(static_cast<Behaviour*>(raw));
   if (active_in_hierarchy_) {
     raw->awoken_ = true;
     raw->on_awake();

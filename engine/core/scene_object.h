@@ -96,6 +96,7 @@ class SceneObject {
 
   World* world_;
   std::uint32_t slot_;
+  std::uint64_t scene_order_ = 0;  // grows with each adoption: objects_ is in this order
   std::string name_;
   std::string tag_ = "Untagged";
   bool active_self_ = true;

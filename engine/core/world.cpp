@@ -18,7 +18,6 @@ World::World(const Registry& registry, LaunchOptions options)
   registry_.set_up_world(*this, options_);
   sequences_.reserve(256);
   invokes_.reserve(64);
-  behaviours_.reserve(1024);
 }
 
 World::~World() {
@@ -56,9 +55,9 @@ void World::frame(double real_dt) {
   while (fixed_accum_ + kTimeSlack >= fixed_delta_ && steps < kMaxPhysicsStepsPerFrame) {
     fixed_accum_ -= fixed_delta_;
     ++steps;
-    const auto& fixed = live_behaviours();
-    for (std::size_t i = 0, n = fixed.size(); i < n; ++i) {
-      Behaviour* b = fixed[i];
+    sync_lists();
+    for (std::size_t i = 0, n = fixed_list_.size(); i < n && i < fixed_list_.size(); ++i) {
+      Behaviour* b = fixed_list_[i];
       if (b->live() && b->started_) b->fixed_update();
     }
     if (physics_) {
@@ -70,36 +69,34 @@ void World::frame(double real_dt) {
   if (steps == kMaxPhysicsStepsPerFrame) fixed_accum_ = 0.0;  // never spiral behind
 
   // 3. start, then update
-  // A pass walks the list as it stood when the pass began; a reaction that activates objects
-  // marks it for a rebuild before the next pass.
-  {
-    const std::vector<Behaviour*>& starting = live_behaviours();
-    for (std::size_t i = 0, n = starting.size(); i < n; ++i) {
-      Behaviour* b = starting[i];
+  // A pass walks its list as it stood when the pass began; a reaction that activates objects
+  // queues them for the next pass.
+  sync_lists();
+  if (!start_list_.empty()) {
+    for (std::size_t i = 0, n = start_list_.size(); i < n && i < start_list_.size(); ++i) {
+      Behaviour* b = start_list_[i];
       if (b->live() && !b->started_) {
         b->started_ = true;
         b->on_start();
       }
     }
+    // Those that went inactive before their turn stay for their next activation.
+    std::erase_if(start_list_, [](const Behaviour* b) { return b->started_ || !b->listed_; });
   }
-  {
-    const std::vector<Behaviour*>& updating = live_behaviours();
-    for (std::size_t i = 0, n = updating.size(); i < n; ++i) {
-      Behaviour* b = updating[i];
-      if (b->live() && b->started_) b->update();
-    }
+  sync_lists();
+  for (std::size_t i = 0, n = update_list_.size(); i < n && i < update_list_.size(); ++i) {
+    Behaviour* b = update_list_[i];
+    if (b->live() && b->started_) b->update();
   }
 
   // 4. delayed sequences and operations
   run_sequences();
 
   // 5. late update, render
-  {
-    const std::vector<Behaviour*>& late = live_behaviours();
-    for (std::size_t i = 0, n = late.size(); i < n; ++i) {
-      Behaviour* b = late[i];
-      if (b->live() && b->started_) b->late_update();
-    }
+  sync_lists();
+  for (std::size_t i = 0, n = late_list_.size(); i < n && i < late_list_.size(); ++i) {
+    Behaviour* b = late_list_[i];
+    if (b->live() && b->started_) b->late_update();
   }
   if (audio_frame_) audio_frame_(static_cast<float>(real_dt));
   if (render_hook_) render_hook_();
@@ -111,16 +108,6 @@ void World::frame(double real_dt) {
     pending_load_ = nullptr;
     load_scene_now(*e);
   }
-}
-
-const std::vector<Behaviour*>& World::live_behaviours() {
-  if (live_dirty_) {
-    live_dirty_ = false;
-    live_.clear();
-    for (Behaviour* b : behaviours_)
-      if (b && b->live()) live_.push_back(b);
-  }
-  return live_;
 }
 
 void World::set_fixed_delta_time(float dt) { fixed_delta_ = dt > 1e-5f ? dt : 1e-5f; }
@@ -143,8 +130,10 @@ SceneObject* World::create_object(std::string name, SceneObject* parent, bool ac
 void World::adopt(SceneObject* o) {
   if (o->adopted_) return;
   o->adopted_ = true;
+  o->scene_order_ = ++next_scene_order_;
   objects_.push_back(o);
   by_tag_[o->tag_].push_back(o);
+  for (const auto& c : o->components_) index_component(c.get());
   for (SceneObject* c : o->children_) adopt(c);
   if (!o->parent_ || o->parent_->adopted_) {
     // Wake the whole subtree once every object of it is known to the world.
@@ -191,24 +180,6 @@ void World::find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& o
     if (o->active_in_hierarchy_) out.push_back(o);
 }
 
-Component* World::find_component(const TypeInfo& type) const {
-  Component* any = nullptr;
-  for (SceneObject* o : objects_)
-    for (const auto& c : o->components_)
-      if (type.is_instance(*c)) {
-        if (o->active_in_hierarchy_) return c.get();
-        if (!any) any = c.get();
-      }
-  return any;
-}
-
-void World::find_components(const TypeInfo& type, std::vector<Component*>& out) const {
-  for (SceneObject* o : objects_)
-    if (o->active_in_hierarchy_)
-      for (const auto& c : o->components_)
-        if (type.is_instance(*c)) out.push_back(c.get());
-}
-
 void World::run_removals() {
   while (!pending_removal_.empty()) {
     std::vector<SceneObject*> batch;
@@ -240,7 +211,7 @@ void World::remove_objects(const std::vector<SceneObject*>& roots) {
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
     for (auto& c : (*it)->components_) {
       c->on_remove();
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) cancel_sequences(*b);
+      if (c->is_behaviour()) cancel_sequences(static_cast<Behaviour&>(*c));
     }
   for (SceneObject* o : doomed)
     if (o->parent_ && !o->parent_->doomed_) {
@@ -249,11 +220,11 @@ void World::remove_objects(const std::vector<SceneObject*>& roots) {
       o->parent_ = nullptr;
     }
   auto gone = [](const SceneObject* o) { return o->doomed_; };
-  std::erase_if(behaviours_, [](const Behaviour* b) { return !b || b->object().doomed_; });
+  unlist_doomed();
   std::erase_if(objects_, gone);
   for (auto& [tag, list] : by_tag_) std::erase_if(list, gone);
+  unindex_doomed();
   std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return p->doomed_; });
-  live_dirty_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ class World {
   SceneObject* find_any(std::string_view name) const;  // active or not (console, tests)
   const std::vector<SceneObject*>& objects() const { return objects_; }
   // First component of a registered type: on an active object if there is one, else any.
+  // Both lookups go through a per-type index, so they cost what that type has, not the world.
   Component* find_component(const TypeInfo& type) const;
   template <class T>
   T* find_component() const {
@@ -162,12 +163,14 @@ class World {
 
   // Called by SceneObject and Component.
   void adopt(SceneObject* object);  // a new object joins the world (and wakes if active)
+  void on_component_added(Component* c);  // a component added to an adopted object
   void on_tag_changed(SceneObject* object, const std::string& old_tag);
-  void register_behaviour(Behaviour* b) {
-    behaviours_.push_back(b);
-    live_dirty_ = true;
+  void register_behaviour(Behaviour* b);
+  void on_live_changed(Behaviour& b) {
+    if (b.queued_) return;
+    b.queued_ = true;
+    changed_.push_back(&b);
   }
-  void on_live_changed() { live_dirty_ = true; }
 
  private:
   struct SequenceEntry {
@@ -204,18 +207,38 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> owned_;  // roots and children alike
   std::vector<SceneObject*> objects_;               // scene order
-  std::vector<Behaviour*> behaviours_;              // creation order; null once removed
-  // The live ones, in the same order, rebuilt only after a change: most of a scene's
-  // behaviours sit in inactive level groups and cost nothing per frame.
-  std::vector<Behaviour*> live_;
-  bool live_dirty_ = true;
-  const std::vector<Behaviour*>& live_behaviours();
+  // The per-frame passes, each in creation order: the live behaviours whose class overrides that
+  // reaction, and the live ones still to start. Most of a scene's behaviours sit in inactive
+  // level groups, and most live ones override one reaction at most, so neither costs a frame
+  // anything. A pass walks its list as it stood when the pass began: live changes are queued and
+  // merged in before the next pass.
+  std::vector<Behaviour*> fixed_list_, update_list_, late_list_, start_list_;
+  std::vector<Behaviour*> changed_;  // live state changed since the lists were synced
+  std::vector<Behaviour*> joining_;  // scratch for sync_lists
+  std::uint64_t next_behaviour_order_ = 0;
+  void sync_lists();
+  void unlist_doomed();  // drops the behaviours of the batch being removed
   struct TagHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, std::vector<SceneObject*>, TagHash, std::equal_to<>> by_tag_;
   std::vector<SceneObject*> pending_removal_;
+
+  // Components by exact class, each list in scene order. A registered type maps to the lists of
+  // its own class and of the classes derived from it, found once when a class first appears.
+  struct TypeBucket {
+    const std::type_info* type;
+    std::vector<Component*> items;
+  };
+  void index_component(Component* c);
+  void unindex_doomed();  // drops the components of the batch being removed
+  TypeBucket* bucket_for(const std::type_info& type, const Component& sample);
+  std::vector<std::unique_ptr<TypeBucket>> buckets_;
+  std::unordered_map<std::type_index, TypeBucket*> bucket_of_class_;
+  std::unordered_map<const TypeInfo*, std::vector<TypeBucket*>> buckets_of_type_;
+  TypeBucket* last_bucket_ = nullptr;  // objects often carry runs of one class
+  std::uint64_t next_scene_order_ = 0;
 
   std::vector<SequenceEntry> sequences_;
   std::vector<InvokeEntry> invokes_;

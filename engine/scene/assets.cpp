@@ -140,6 +140,21 @@ const Prefab* AssetDb::prefab(const std::string& name) {
   return (prefabs_[name] = std::move(p)).get();
 }
 
+const nlohmann::json& AssetDb::document(const std::filesystem::path& file) {
+  const std::string key = file.string();
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(file, ec);
+  const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+  auto it = documents_.find(key);
+  if (!ec && it != documents_.end() && it->second.written == written && it->second.size == size) return it->second.root;
+  if (it != documents_.end()) documents_.erase(it);
+  Document d{written, size, {}};
+  JsonFileError err;
+  if (!read_json_file(file, d.root, err))
+    throw SceneError(key, err.path, err.missing ? "a scene file that exists" : err.expected);
+  return (documents_[key] = std::move(d)).root;
+}
+
 Material* AssetDb::copy_material(const Material& m, const SceneObject& owner) {
   auto c = std::make_unique<Material>(m);
   c->shared = false;

@@ -66,6 +66,10 @@ class AssetDb {
   // Loads prefab files on first use; throws SceneError on a bad file.
   const Prefab* prefab(const std::string& name);
 
+  // A scene or include file, parsed on first use and kept while the file stays as it was, so a
+  // scene loaded again (a replay) skips the parsing. Throws SceneError on a missing or bad file.
+  const nlohmann::json& document(const std::filesystem::path& file);
+
   // Private copies (painted materials, meshes turned inside out) belong to the object they were
   // made for and go when it has gone: drop_orphan_copies() frees them, and the world calls it
   // each time a scene is unloaded. Surviving objects keep theirs.
@@ -84,6 +88,12 @@ class AssetDb {
   std::map<std::string, std::unique_ptr<Mesh>> meshes_;
   std::map<std::string, std::unique_ptr<AudioClip>> clips_;
   std::map<std::string, std::unique_ptr<Prefab>> prefabs_;
+  struct Document {
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    nlohmann::json root;
+  };
+  std::map<std::string, Document> documents_;
   template <class T>
   struct Copy {
     std::unique_ptr<T> asset;

@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 
-#include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/scene/assets.h"
@@ -51,6 +50,9 @@ class Loader final : public LoadContext {
     return roots;
   }
 
+// g++ 12 sees a false out-of-bounds access inside the JSON library's string constructor here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
   std::vector<SceneObject*> load_prefab(const Prefab& p) {
     std::vector<SceneObject*> roots;
     json inst = json::object();
@@ -58,6 +60,7 @@ class Loader final : public LoadContext {
     read_prefab_instance(inst, p.file.string(), "", nullptr, "", roots);
     return roots;
   }
+#pragma GCC diagnostic pop
 
   void wire() {
     for (auto& pf : pending_) {
@@ -120,15 +123,7 @@ class Loader final : public LoadContext {
     return s.empty() ? "none" : s;
   }
 
-  const json& parse(const std::filesystem::path& file) {
-    const std::string key = file.string();
-    auto it = docs_.find(key);
-    if (it != docs_.end()) return it->second;
-    JsonFileError err;
-    json& doc = docs_[key];
-    if (!read_json_file(file, doc, err)) fail(key, err.path, err.missing ? "a scene file that exists" : err.expected);
-    return doc;
-  }
+  const json& parse(const std::filesystem::path& file) { return world_.assets().document(file); }
 
   SceneObject* lookup(const std::string& ref, const char* what) {
     if (ref.size() < 2 || ref[0] != '#')
@@ -310,7 +305,6 @@ class Loader final : public LoadContext {
   }
 
   World& world_;
-  std::map<std::string, json> docs_;
   std::map<std::string, SceneObject*> ids_;
   std::set<std::string> includes_;
   std::set<std::string> prefab_stack_;
