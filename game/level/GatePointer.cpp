@@ -20,14 +20,14 @@ float GatePointer::bearing(const Vec3& from, const Vec3& forward, const Vec3& ta
   return glm::degrees(std::atan2(d.x * right.x + d.z * right.z, d.x * f.x + d.z * f.z));
 }
 
-SceneObject* GatePointer::next_target(const Vec3& from, bool& finish) const {
+SceneObject* GatePointer::next_target(const Vec3& from, bool& finish) {
   auto nearest = [&](const TypeInfo* type) -> SceneObject* {
     if (!type) return nullptr;
-    std::vector<Component*> found;
-    world().find_components(*type, found);
+    found_.clear();
+    world().find_components(*type, found_);
     SceneObject* best = nullptr;
     float best_d = 0.0f;
-    for (Component* c : found) {
+    for (Component* c : found_) {
       if (!c->live()) continue;
       const float d = glm::length(c->object().position() - from);
       if (!best || d < best_d) best = &c->object(), best_d = d;
@@ -49,15 +49,19 @@ void GatePointer::late_update() {
   Text* t = label.get();
   if (!target) {
     if (t) t->text.clear();
+    shown_kind_ = shown_metres_ = -1;
     return;
   }
   const float deg = bearing(vehicle->position(), vehicle->forward(), target->position());
   if (UiRect* r = m ? m->get_component<UiRect>() : nullptr) r->offset.x = std::clamp(deg / 90.0f, -1.0f, 1.0f) * range;
-  if (t) {
-    const Vec3 d = target->position() - vehicle->position();
-    const int metres = static_cast<int>(std::lround(std::sqrt(d.x * d.x + d.z * d.z)));
+  const Vec3 d = target->position() - vehicle->position();
+  const int metres = static_cast<int>(std::lround(std::sqrt(d.x * d.x + d.z * d.z)));
+  const int kind = (finish ? 1 : 0) + (std::fabs(deg) > 100.0f ? 2 : 0);
+  if (t && (metres != shown_metres_ || kind != shown_kind_)) {  // new text only when it changes
+    shown_metres_ = metres;
+    shown_kind_ = kind;
     std::string what = finish ? "FINISH " : "GATE ";
-    if (std::fabs(deg) > 100.0f) what = "TURN BACK: " + what;
+    if (kind >= 2) what = "TURN BACK: " + what;
     t->text = what + std::to_string(metres) + " m";
   }
 }

@@ -3,6 +3,8 @@
 // finish once every gate is behind. A marker slides along a strip at the top of the screen by
 // the bearing from the vehicle's heading (centre: straight ahead, the ends: 90 degrees or more
 // to that side), and a label names the target and its distance.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object_ref.h"
@@ -24,7 +26,12 @@ class GatePointer final : public Behaviour {
   static float bearing(const Vec3& from, const Vec3& forward, const Vec3& target);
 
  private:
-  SceneObject* next_target(const Vec3& from, bool& finish) const;
+  SceneObject* next_target(const Vec3& from, bool& finish);
+
+  // Kept between frames so that a steady frame allocates nothing.
+  std::vector<Component*> found_;
+  int shown_metres_ = -1;
+  int shown_kind_ = -1;  // 0 gate, 1 finish; +2 when behind
 };
 
 }  // namespace r20
