@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/console.h"
+#include "app/mechanics_met.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
@@ -67,8 +68,11 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
   const double start = w.game_time();
   console.run_line("autopilot on", 0);
   bool completed = false, failed = false;
+  MechanicsMet met;
+  bool counting = false;
   // Generous: the longest level has 150 s; slow motion and stops stretch real time.
   run_until(console, w, 600.0, [&] {
+    if (!counting) counting = met.start(w, level);
     completed = w.prefs().get_int("Secore") > coins_before;
     failed = !completed && failure_shown(w);
     return completed || failed;
@@ -81,6 +85,8 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
   out << (completed ? "completed" : "failed") << " level=" << level << " vehicle=" << vehicle
       << " game_time=" << format_number(static_cast<float>(w.game_time() - start)) << " time_left=" << left
       << " coins=" << w.prefs().get_int("Secore") << " Unlock=" << w.prefs().get_int("Unlock") << "\n";
+  met.stop(w);
+  met.print(out);
   return completed ? 0 : 1;
 }
 
