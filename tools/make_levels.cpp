@@ -37,8 +37,6 @@ constexpr float kPropLift = 1.0f;
 constexpr float kSegment = 8.0f;     // metres of road per collider on straights
 constexpr float kArcStep = 6.0f;     // metres of road per collider on curves
 constexpr float kMetresPerLimitSecond = 7.8f;  // 65 % of the limit at 12 m/s
-constexpr float kMaxSpeed = 22.0f;   // m/s
-constexpr float kLateral = 3.5f;     // m/s^2 the driving line allows in curves
 constexpr float kJumpSpeed = 15.0f;
 
 // ---- course descriptions --------------------------------------------------------------------
@@ -466,14 +464,10 @@ struct Builder {
     const float end = length - 8.0f;
     for (float s = 0.0f; s <= end + 0.01f; s += 6.0f) {
       const Sample& p = at(line, s);
-      float k = 0.0f;
       bool jump = false;
-      for (float d = 0.0f; d <= 30.0f; d += 2.0f) {
-        k = std::max(k, at(line, s + d).curvature);
-        jump = jump || at(line, s + d).jump;
-      }
-      float v = k > 0 ? std::min(kMaxSpeed, std::sqrt(kLateral / k)) : kMaxSpeed;
-      if (jump) v = std::min(v, kJumpSpeed);
+      for (float d = 0.0f; d <= 30.0f; d += 2.0f) jump = jump || at(line, s + d).jump;
+      // Bends are left to the driver (each vehicle corners as it can); only jumps are limited.
+      const float v = jump ? kJumpSpeed : 0.0f;
       pts.push_back(vec(p.x, p.y + 0.5f, p.z));
       speeds.push_back(std::round(v * 3.6f));
     }

@@ -10,7 +10,9 @@
 namespace r20 {
 
 namespace {
-constexpr float kLateral = 5.0f;      // m/s^2 of cornering it allows itself
+// Of the sideways pull a vehicle's full lock asks for at speed (its `cornering`), the share the
+// autopilot allows itself in bends: a bus takes them slower than a motorbike.
+constexpr float kLateralShare = 0.7f;
 constexpr float kDecel = 4.5f;        // m/s^2 it plans its braking with (the brakes do more)
 constexpr float kOffLine = 12.0f;     // metres off the expected place: search the whole line
 constexpr float kEndSlack = 1.5f;     // metres from the last point that count as there
@@ -62,6 +64,7 @@ bool Autopilot::acquire(const Vehicle& v) {
   arc_.assign(n, 0.0f);
   for (std::size_t i = 1; i < n; ++i) arc_[i] = arc_[i - 1] + glm::length(points_[i] - points_[i - 1]);
   // A bend's limit from its radius: the turn at a point over the line around it.
+  const float lateral = kLateralShare * v.cornering;
   limit_.assign(n, 0.0f);
   for (std::size_t i = 0; i < n; ++i) {
     float v = line_->limit(i);
@@ -72,7 +75,7 @@ bool Autopilot::acquire(const Vehicle& v) {
         const float turn = std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f));
         if (turn > 1e-3f) {
           const float radius = 0.5f * (la + lb) / turn;
-          const float bend = std::sqrt(kLateral * radius);
+          const float bend = std::sqrt(lateral * radius);
           v = v > 0.0f ? std::min(v, bend) : bend;
         }
       }
