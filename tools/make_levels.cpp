@@ -15,6 +15,7 @@
 //   - scenery: trees, houses, barriers on the outside of curves,
 //   - empty "Slot_*" markers where later mechanics go (bus stops, crossings, hazards, ramps),
 //   - the DrivingLine the autopilot follows through every gate to the finish.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -154,7 +155,7 @@ float fixed_length(const Course& c, float& weights) {
 float target_length(const Course& c) { return kMetresPerLimitSecond * (c.limit - c.reserve); }
 
 // Walks the pieces and returns samples every metre (enough for segments, gates and scenery).
-std::vector<Sample> centre_line(const Course& c, float& length) {
+std::vector<Sample> centre_line(const Course& c, float& length, std::vector<float>* bounds = nullptr) {
   float weights = 0.0f;
   const float fixed = fixed_length(c, weights);
   const float straight_total = std::max(target_length(c) - fixed, 20.0f * weights);
@@ -178,7 +179,9 @@ std::vector<Sample> centre_line(const Course& c, float& length) {
       out.push_back(cur);
     }
   };
+  if (bounds) bounds->assign(1, 0.0f);
   for (const Piece& p : c.pieces) {
+    if (bounds && &p != &c.pieces.front()) bounds->push_back(cur.s);
     if (p.kind == Kind::Straight) advance(straight_total * p.a / weights, 0.0f, p.b, false);
     else if (p.kind == Kind::Curve) {
       const float len = std::abs(p.a) * kPi / 180.0f * p.radius;
@@ -186,6 +189,7 @@ std::vector<Sample> centre_line(const Course& c, float& length) {
     } else advance(kJumpLength, 0.0f, 0.0f, true);
   }
   length = cur.s;
+  if (bounds) bounds->push_back(cur.s);
   return out;
 }
 
@@ -229,6 +233,179 @@ Json under_top(float x, float y, float z, float yaw, float pitch, float t) {
 void beside(const Sample& p, float side, float& x, float& z) {
   x = p.x + std::cos(p.heading) * side;
   z = p.z - std::sin(p.heading) * side;
+}
+
+
+// ---- mechanics placed along the course ---------------------------------------------------------
+//
+// A level's mechanics are written in tools/levels/levelNN.json in course terms, so they follow the
+// road when a course is reshaped: every object carries "at": [piece, along, side, up], the
+// boundary it hangs from (0 = the start, k = the end of the k-th piece), metres along the road
+// from there (negative = before it), metres to the right of the centre line and metres above the
+// road; its rotation's yaw is relative to the road's heading there. Every "points" list inside it
+// (path movers, station movers) holds such anchors too, and "orients" yaws are relative to the
+// heading at their points. The generator writes the placed file assets/levels/levelNN_mechanics.json.
+
+// The centre line at `s` metres, between samples; straight on beyond either end.
+Sample sample_at(const std::vector<Sample>& line, float s) {
+  if (s <= 0.0f || s >= line.back().s) {
+    const Sample& e = s <= 0.0f ? line.front() : line.back();
+    const float d = s <= 0.0f ? s : s - e.s;
+    Sample o = e;
+    o.x += std::sin(e.heading) * d;
+    o.z += std::cos(e.heading) * d;
+    o.s = s;
+    return o;
+  }
+  const auto it = std::upper_bound(line.begin(), line.end(), s, [](float v, const Sample& p) { return v < p.s; });
+  const std::size_t i = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - line.begin(), 1) - 1), line.size() - 2);
+  const Sample &a = line[i], &b = line[i + 1];
+  const float t = std::clamp((s - a.s) / std::max(b.s - a.s, 1e-4f), 0.0f, 1.0f);
+  Sample o = a;
+  o.x += (b.x - a.x) * t;
+  o.y += (b.y - a.y) * t;
+  o.z += (b.z - a.z) * t;
+  o.heading += (b.heading - a.heading) * t;
+  o.s = s;
+  return o;
+}
+
+struct Anchor {
+  int piece;
+  float along, side, up;
+};
+
+struct CourseLine {
+  std::vector<Sample> line;
+  std::vector<float> bounds;
+  float length = 0.0f;
+
+  Anchor project(float x, float y, float z) const {
+    std::size_t best = 0;
+    float bd = 1e30f;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const float dx = x - line[i].x, dz = z - line[i].z, d = dx * dx + dz * dz;
+      if (d < bd) bd = d, best = i;
+    }
+    const Sample& c = line[best];
+    const float dx = x - c.x, dz = z - c.z;
+    float s = c.s + dx * std::sin(c.heading) + dz * std::cos(c.heading);
+    for (int i = 0; i < 4; ++i) {  // settle on the foot of the perpendicular
+      const Sample q = sample_at(line, s);
+      s += (x - q.x) * std::sin(q.heading) + (z - q.z) * std::cos(q.heading);
+    }
+    const Sample p = sample_at(line, s);
+    const float side = (x - p.x) * std::cos(p.heading) - (z - p.z) * std::sin(p.heading);
+    int k = 0;
+    for (int i = 1; i < static_cast<int>(bounds.size()); ++i)
+      if (std::abs(s - bounds[i]) < std::abs(s - bounds[k])) k = i;
+    return {k, s - bounds[k], side, y - p.y};
+  }
+
+  Sample place(const Anchor& a, float& x, float& y, float& z) const {
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(std::max(a.piece, 0)), bounds.size() - 1);
+    const Sample p = sample_at(line, bounds[k] + a.along);
+    x = p.x + std::cos(p.heading) * a.side;
+    z = p.z - std::sin(p.heading) * a.side;
+    y = p.y + a.up;
+    return p;
+  }
+};
+
+Json anchor_json(const Anchor& a) { return Json::array({a.piece, r2(a.along), r2(a.side), r2(a.up)}); }
+Anchor anchor_of(const Json& j) {
+  return {j.at(0).get<int>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
+}
+bool is_vec3_list(const Json& j) {
+  return j.is_array() && !j.empty() && j[0].is_array() && j[0].size() == 3;
+}
+bool is_anchor_list(const Json& j) {
+  return j.is_array() && !j.empty() && j[0].is_array() && j[0].size() == 4;
+}
+
+// World positions inside an object (path points) into anchors, and back; yaws likewise.
+void anchor_points(Json& j, const CourseLine& cl) {
+  if (j.is_object()) {
+    std::vector<float> headings;
+    if (j.contains("points") && is_vec3_list(j["points"]))
+      for (Json& pt : j["points"]) {
+        const Anchor a = cl.project(pt[0].get<float>(), pt[1].get<float>(), pt[2].get<float>());
+        float x, y, z;
+        headings.push_back(deg(cl.place(a, x, y, z).heading));
+        pt = anchor_json(a);
+      }
+    if (j.contains("orients") && is_vec3_list(j["orients"]))
+      for (std::size_t i = 0; i < j["orients"].size() && i < headings.size(); ++i)
+        j["orients"][i][1] = r2(j["orients"][i][1].get<float>() - headings[i]);
+    for (auto& [k, v] : j.items())
+      if (k != "points" && k != "orients") anchor_points(v, cl);
+  } else if (j.is_array()) {
+    for (Json& v : j) anchor_points(v, cl);
+  }
+}
+
+void place_points(Json& j, const CourseLine& cl) {
+  if (j.is_object()) {
+    std::vector<float> headings;
+    if (j.contains("points") && is_anchor_list(j["points"]))
+      for (Json& pt : j["points"]) {
+        float x, y, z;
+        headings.push_back(deg(cl.place(anchor_of(pt), x, y, z).heading));
+        pt = vec(x, y, z);
+      }
+    if (j.contains("orients") && is_vec3_list(j["orients"]))
+      for (std::size_t i = 0; i < j["orients"].size() && i < headings.size(); ++i)
+        j["orients"][i][1] = r2(j["orients"][i][1].get<float>() + headings[i]);
+    for (auto& [k, v] : j.items())
+      if (k != "points" && k != "orients") place_points(v, cl);
+  } else if (j.is_array()) {
+    for (Json& v : j) place_points(v, cl);
+  }
+}
+
+// A placed mechanics file (world positions) into course terms: run once to move hand-made files
+// into tools/levels/.
+Json anchor_mechanics(const Json& placed, const CourseLine& cl) {
+  Json out = placed;
+  for (Json& o : out["objects"]) {
+    const Json p = o.value("position", Json::array({0, 0, 0}));
+    const Anchor a = cl.project(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    float x, y, z;
+    const Sample s = cl.place(a, x, y, z);
+    Json rot = o.value("rotation", Json::array({0, 0, 0}));
+    rot[1] = r2(rot[1].get<float>() - deg(s.heading));
+    Json fresh;
+    for (auto& [k, v] : o.items()) {
+      if (k == "position") fresh["at"] = anchor_json(a);
+      else if (k != "rotation") fresh[k] = v;
+      if (k == "position") fresh["rotation"] = rot;
+    }
+    anchor_points(fresh, cl);
+    o = fresh;
+  }
+  return out;
+}
+
+Json place_mechanics(const Json& source, const CourseLine& cl) {
+  Json out = source;
+  for (Json& o : out["objects"]) {
+    float x, y, z;
+    const Sample s = cl.place(anchor_of(o.at("at")), x, y, z);
+    Json rot = o.value("rotation", Json::array({0, 0, 0}));
+    rot[1] = r2(rot[1].get<float>() + deg(s.heading));
+    Json fresh;
+    for (auto& [k, v] : o.items()) {
+      if (k == "at") {
+        fresh["position"] = vec(x, y, z);
+        fresh["rotation"] = rot;
+      } else if (k != "rotation") {
+        fresh[k] = v;
+      }
+    }
+    place_points(fresh, cl);
+    o = fresh;
+  }
+  return out;
 }
 
 // ---- level pieces ---------------------------------------------------------------------------
@@ -484,13 +661,23 @@ std::string two(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path assets = argc > 1 ? argv[1] : std::filesystem::path(R20_SOURCE_DIR) / "assets";
+  bool anchor = false;
+  std::filesystem::path assets = std::filesystem::path(R20_SOURCE_DIR) / "assets";
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--anchor") anchor = true;
+    else assets = argv[i];
+  }
   const auto dir = assets / "levels";
+  const auto sources = std::filesystem::path(R20_SOURCE_DIR) / "tools" / "levels";
   std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(sources);
   Json markers = Json::array();
   for (const Course& c : courses()) {
     Builder b{c, {}, 0.0f, "l" + two(c.level) + "_"};
-    b.line = centre_line(c, b.length);
+    CourseLine cl;
+    cl.line = centre_line(c, cl.length, &cl.bounds);
+    b.line = cl.line;
+    b.length = cl.length;
     std::printf("level %2d: %4.0f m, %d gates, limit %3.0f s (%.0f s kept for stops): %.1f s at 12 m/s, %.1f s at 20 m/s\n",
                 c.level, b.length, c.gates, c.limit, c.reserve, b.length / 12.0f, b.length / 20.0f);
     b.road();
@@ -502,6 +689,15 @@ int main(int argc, char** argv) {
     // A level's mechanics (stops, traffic, hazards, stunts) live in their own file, placed at the
     // Slot_* markers; the group includes it when it exists.
     const std::string mechanics = "level" + two(c.level) + "_mechanics.json";
+    const auto source = sources / ("level" + two(c.level) + ".json");
+    if (anchor && std::filesystem::exists(dir / mechanics)) {
+      std::ifstream in(dir / mechanics);
+      std::ofstream(source) << anchor_mechanics(Json::parse(in), cl).dump(1) << "\n";
+    }
+    if (std::filesystem::exists(source)) {
+      std::ifstream in(source);
+      std::ofstream(dir / mechanics) << place_mechanics(Json::parse(in), cl).dump(1) << "\n";
+    }
     if (std::filesystem::exists(dir / mechanics)) b.children.push_back({{"include", "levels/" + mechanics}});
     Json group;
     group["id"] = "L" + std::to_string(c.level);
