@@ -70,9 +70,11 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
   bool completed = false, failed = false;
   MechanicsMet met;
   bool counting = false;
+  int frames_in = 0;
   // Generous: the longest level has 150 s; slow motion and stops stretch real time.
   run_until(console, w, 600.0, [&] {
-    if (!counting) counting = met.start(w, level);
+    // A few frames in, once the level's own switches have set it up for the chosen vehicle.
+    if (!counting && ++frames_in > 3) counting = met.start(w, level);
     completed = w.prefs().get_int("Secore") > coins_before;
     failed = !completed && failure_shown(w);
     return completed || failed;

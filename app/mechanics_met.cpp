@@ -49,7 +49,8 @@ void collect(const SceneObject& o, std::vector<const Collider*>& out) {
   o.get_components(cs);
   for (const Collider* c : cs)
     if (c->is_trigger()) out.push_back(c);
-  for (const SceneObject* child : o.children()) collect(*child, out);
+  for (const SceneObject* child : o.children())
+    if (child->active_in_hierarchy()) collect(*child, out);
 }
 
 }  // namespace

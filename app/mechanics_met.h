@@ -19,8 +19,9 @@ class Collider;
 
 class MechanicsMet {
  public:
-  // Records the triggers placed under the level group (active or not) and starts counting.
-  // Returns false while the group is not there yet.
+  // Records the triggers that are live under the level group (what only another vehicle would
+  // meet stays in that vehicle's inactive kit) and starts counting. Returns false while the group
+  // is not there yet.
   bool start(World& world, int level);
   void stop(World& world);
   void print(std::ostream& out) const;
