@@ -113,51 +113,51 @@ const std::vector<Course>& courses() {
   static const std::vector<Course> c = {
       {1, 3, 20, 70, Country, "Depot Lane", "tutorial: gates, a star and a slow-motion zone",
        {S(1), C(30, 90), S(1)}, {}},
-      {2, 4, 50, 310, Town, "Market Street", "first bus route: a pick-up stop, yielding traffic at a crossing, a house door",
+      {2, 4, 50, 310, Town, "Market Street", "first bus route: a pick-up stop at the kerb (the bus's), yielding traffic crossing the street, a house door that a walker opens and closes",
        {S(1), C(60, 50), S(1.2f), C(-75, 45), S(1)},
        {{"BusStop", 0.25f, 7.5f}, {"Crossing", 0.5f, 0}, {"BusStop", 0.78f, 7.5f}}},
-      {3, 4, 35, 215, Riverside, "Floodplain Road", "hazards: water, fire, coins, braking traffic, a failure zone",
+      {3, 4, 35, 215, Riverside, "Floodplain Road", "hazards: water and a burning wreck at the road's edges, coins, braking traffic sharing the road, a mud pit, the drop-off stop at the finish (the bus's)",
        {S(1), C(-45, 80), S(1, 2), C(45, 80, -2), S(1)},
        {{"Hazard", 0.3f, -9}, {"Hazard", 0.55f, 9}, {"Traffic", 0.7f, 0}, {"Hazard", 0.85f, -11}}},
-      {4, 3, 25, 100, Industrial, "Station Yard", "a pick-up with a door, a boom gate, a station tram",
+      {4, 3, 25, 100, Industrial, "Station Yard", "station yard: a pick-up stop with a shelter door (the bus's), a boom gate across the road, a station tram beside it",
        {S(1), C(80, 40), S(1)},
        {{"BusStop", 0.35f, 7.5f}, {"Crossing", 0.65f, 0}, {"Hazard", 0.8f, 12}}},
-      {5, 4, 30, 170, Mountain, "Quarry Leap", "first stunts: hitters, a falling crate, a ramp",
+      {5, 4, 30, 170, Mountain, "Quarry Leap", "first stunts: a jump ramp (the motorbikes'), hitters at the road's edges, a crate over the road, a mud pit",
        {S(1), J(1.0f), S(1), C(40, 80), S(1)},
        {{"Ramp", 0.22f, 0}, {"Hazard", 0.55f, 6}, {"Hazard", 0.75f, -6}}},
-      {6, 8, 100, 1160, Mountain, "Ridge Trail", "first motorbike course: hills, knock-down boxes, a track contact",
+      {6, 8, 100, 1160, Mountain, "Ridge Trail", "first motorbike course: hills, a jump ramp and knock-down boxes (the motorbikes'), the track's verge along a straight",
        {S(1), C(50, 80, 2), S(1, 3), J(1.0f), S(1, -3), C(-70, 80, -2), S(1.5f), C(60, 90), S(1)},
        {{"Hazard", 0.3f, 6}, {"Hazard", 0.6f, -6}, {"Ramp", 0.4f, 0}}},
-      {7, 4, 30, 205, Town, "Old Town Loop", "town loop: yielding traffic at a crossing, braking traffic",
+      {7, 4, 30, 205, Town, "Old Town Loop", "old town: yielding traffic crossing, braking traffic sharing the road, a mud pit",
        {S(1), C(-85, 40), S(1), C(70, 45), S(1)}, {{"Crossing", 0.45f, 0}, {"Traffic", 0.7f, 0}}},
-      {8, 4, 35, 295, Country, "Orchard Run", "bus route with one stop, water by the road",
+      {8, 4, 35, 295, Country, "Orchard Run", "bus route with a stop at the kerb (the bus's), a flooded road edge, coins",
        {S(1), C(50, 80), S(1, 2), C(-30, 90, -2), S(1)}, {{"BusStop", 0.4f, 7.5f}, {"Hazard", 0.7f, 9}}},
-      {9, 5, 40, 365, Mountain, "Hilltop Hop", "hill road with a jump and a knock-down box",
+      {9, 5, 40, 365, Mountain, "Hilltop Hop", "hill road: a jump ramp and a knock-down box (the motorbikes'), a mud pit on the climb",
        {S(1, 6), C(40, 90, 2), J(1.0f), S(1, -8), C(-40, 90), S(1)}, {{"Ramp", 0.45f, 0}, {"Hazard", 0.75f, 6}}},
-      {10, 4, 25, 220, Riverside, "Harbour Sprint", "short sprint past braking traffic",
+      {10, 4, 25, 220, Riverside, "Harbour Sprint", "short sprint past braking traffic and a mud pit, a windmill",
        {S(1), C(-30, 100), S(1)}, {{"Traffic", 0.5f, 0}}},
-      {11, 6, 40, 370, Country, "Winding Valley", "winding valley: a burning wreck, yielding traffic",
+      {11, 6, 40, 370, Country, "Winding Valley", "winding valley: a burning wreck, yielding traffic crossing, a mud pit",
        {S(1), C(-70, 55), S(1), C(80, 50), S(1), C(-45, 70), S(1)}, {{"Hazard", 0.35f, 9}, {"Crossing", 0.6f, 0}}},
-      {12, 5, 70, 805, Town, "Crosstown Express", "long bus route: a pick-up stop, yielding traffic, an arrival point",
+      {12, 5, 70, 805, Town, "Crosstown Express", "long bus route: a pick-up stop (the bus's), yielding traffic crossing, a walker, an arrival point at the terminal",
        {S(1), C(90, 45), S(1, 2), C(-90, 45), S(1, -2), C(90, 45), S(1)},
        {{"BusStop", 0.2f, 7.5f}, {"Crossing", 0.45f, 0}, {"BusStop", 0.7f, 7.5f}, {"Arrival", 0.96f, 7.5f}}},
-      {13, 4, 40, 405, Industrial, "Scrapyard Stunts", "stunt yard: a jump, hitters, a falling crate",
+      {13, 4, 40, 405, Industrial, "Scrapyard Stunts", "stunt yard: a jump ramp (the motorbikes'), hitters, a falling crate, a mud pit",
        {S(1), C(-95, 40), S(1), J(1.0f), S(1), C(60, 60), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.75f, -6}}},
-      {14, 4, 35, 320, Riverside, "River Bend", "river hairpins: water, a burning wreck, braking traffic",
+      {14, 4, 35, 320, Riverside, "River Bend", "river hairpins: water and a burning wreck at the road's edges, braking traffic",
        {S(1), C(110, 42), S(1, 2), C(-120, 40, -2), S(1)}, {{"Hazard", 0.3f, -9}, {"Hazard", 0.6f, 9}, {"Traffic", 0.8f, 0}}},
-      {15, 5, 40, 395, Town, "Rush Hour", "city blocks: braking traffic twice, yielding traffic",
+      {15, 5, 40, 395, Town, "Rush Hour", "city blocks: braking traffic in both lanes, yielding traffic crossing, a mud pit",
        {S(1), C(-90, 35), S(1), C(90, 35), S(1)}, {{"Traffic", 0.3f, 0}, {"Crossing", 0.55f, 0}, {"Traffic", 0.8f, 0}}},
-      {16, 7, 70, 935, Mountain, "Pass Descent", "mountain pass: knock-down boxes, a jump, a track contact",
+      {16, 7, 70, 935, Mountain, "Pass Descent", "mountain pass: knock-down boxes and a jump ramp (the motorbikes'), the track's verge, a mud pit",
        {S(1, 8), C(110, 45, 3), S(1, -4), J(1.0f), S(1, -7), C(-95, 50), S(1), C(70, 60), S(1)},
        {{"Hazard", 0.25f, 6}, {"Ramp", 0.45f, 0}, {"Hazard", 0.7f, -6}}},
-      {17, 7, 45, 555, Industrial, "Dockside Dash", "dock run: a jump, hitters",
+      {17, 7, 45, 555, Industrial, "Dockside Dash", "dock run: a jump ramp (the motorbikes'), hitters, a mud pit",
        {S(1), C(75, 50), S(1), J(1.0f), S(1), C(-85, 45), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.8f, -6}}},
       {18, 5, 50, 700, Riverside, "Ferry Terminal", "riverside run to the ferry: a boom gate, a mud pit, an arrival point",
        {S(1), C(-80, 55), S(1, 2), C(100, 45, -2), S(1)},
        {{"BusStop", 0.3f, 7.5f}, {"Crossing", 0.6f, 0}, {"Arrival", 0.96f, 7.5f}}},
-      {19, 3, 30, 335, Industrial, "Night Freight", "short mixed course: a burning wreck, braking traffic",
+      {19, 3, 30, 335, Industrial, "Night Freight", "night freight: a burning wreck, braking traffic, a mud pit",
        {S(1), C(85, 45), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
-      {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: crossing and braking traffic, water, fire, mud, a jump, a tram, an arrival point",
+      {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
        {S(1), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), S(1), C(170, 45), S(1.5f), C(-100, 45), S(1)},
        {{"BusStop", 0.12f, 7.5f}, {"Crossing", 0.25f, 0}, {"Hazard", 0.35f, 9}, {"Ramp", 0.5f, 0},
         {"BusStop", 0.62f, 7.5f}, {"Traffic", 0.75f, 0}, {"Hazard", 0.85f, -9}, {"Arrival", 0.97f, 7.5f}}},
@@ -487,6 +487,7 @@ Json into_kits(const Json& placed, const std::string& pfx) {
 
 Json place_mechanics(const Json& source, const CourseLine& cl, std::vector<Lane>& lanes) {
   Json out = source;
+  out.erase("comment");
   for (Json& o : out["objects"]) {
     float x, y, z;
     const Anchor anchor = anchor_of(o.at("at"));
@@ -565,7 +566,7 @@ struct Builder {
     title["components"] = Json::array({{{"type", "Canvas"}, {"order", 1}}});
     Json label = object(id("title_text"), "LevelName", vec(0, 0, 0), nullptr, nullptr);
     label["components"] = Json::array(
-        {{{"type", "UiRect"}, {"anchor", {0.5, 0}}, {"pivot", {0.5, 0}}, {"offset", {0, 74}}, {"size", {700, 36}}},
+        {{{"type", "UiRect"}, {"anchor", {0.5, 0}}, {"pivot", {0.5, 0}}, {"offset", {0, 96}}, {"size", {700, 36}}},
          {{"type", "Text"},
           {"text", "Level " + std::to_string(course.level) + " - " + course.name},
           {"fontSize", 26},
@@ -961,7 +962,13 @@ int main(int argc, char** argv) {
     }
     if (std::filesystem::exists(source)) {
       std::ifstream in(source);
-      std::ofstream(dir / mechanics) << into_kits(place_mechanics(Json::parse(in), cl, b.lanes), b.pfx).dump(1) << "\n";
+      Json placed = into_kits(place_mechanics(Json::parse(in), cl, b.lanes), b.pfx);
+      Json doc = {{"comment", "Level " + std::to_string(c.level) + ", " + c.name + ": " + c.theme +
+                                  ". Placed on the course by tools/make_levels.cpp from tools/levels/level" + two(c.level) +
+                                  ".json; what acts on one vehicle only sits in its kit (BusKit, BikeAKit, BikeBKit), "
+                                  "which KitSwitch activates for the vehicle chosen in the menu."}};
+      doc["objects"] = placed["objects"];
+      std::ofstream(dir / mechanics) << doc.dump(1) << "\n";
     }
     if (std::filesystem::exists(dir / mechanics)) b.children.push_back({{"include", "levels/" + mechanics}});
     Json group;
