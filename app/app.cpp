@@ -10,11 +10,11 @@
 #include "app/level_run.h"
 #include "app/options.h"
 #include "app/registry.h"
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 #include "packages/autopilot/autopilot.h"
 #include "engine/audio/sdl_mixer_audio.h"
 #include "engine/core/world.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/loader.h"
 
@@ -39,7 +39,7 @@ std::filesystem::path find_assets(const Options& o) {
 std::unique_ptr<World> make_world(const Options& o, bool with_sound) {
   LaunchOptions lo;
   lo.assets_dir = find_assets(o);
-  lo.data_dir = o.data_dir ? *o.data_dir : Prefs::default_dir();
+  lo.data_dir = o.data_dir ? *o.data_dir : Prefs::default_dir("route20", "ROUTE20_DATA_DIR");
   lo.load_first_scene = false;
   std::string why;
   if (with_sound) {

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/reachable.h"
 #include "engine/ui/widgets.h"
 
 namespace r20 {
@@ -211,9 +212,15 @@ Console::Result Console::run_line(const std::string& raw, int n) {
   if (cmd == "key" && a.size() == 3 && (a[1] == "down" || a[1] == "up")) {
     auto k = key_from_name(a[2]);
     if (!k) return fail(n, "unknown key " + a[2]);
-    if (a[1] == "down") world_.input().press(*k);
-    else world_.input().release(*k);
-    return Ok;
+    // As the window does: the key, and the controls that name it while the player could press them.
+    if (a[1] == "down") {
+      world_.input().press(*k);
+      press_key_controls(world_, a[2]);
+    } else {
+      world_.input().release(*k);
+      release_key_controls(world_, a[2]);
+    }
+    return world_.quit_requested() ? Quit : Ok;
   }
   if (cmd == "autopilot" && a.size() == 2 && (a[1] == "on" || a[1] == "off")) {
     if (!hooks_.autopilot) return fail(n, "no autopilot in this run");

@@ -7,6 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -64,7 +65,7 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
     out << "failed: the level did not load\n";
     return 1;
   }
-  const std::int32_t coins_before = w.prefs().get_int("Secore");
+  const std::int32_t coins_before = w.prefs().get_int(keys::Secore);
   const double start = w.game_time();
   console.run_line("autopilot on", 0);
   bool completed = false, failed = false;
@@ -75,7 +76,7 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
   run_until(console, w, 600.0, [&] {
     // A few frames in, once the level's own switches have set it up for the chosen vehicle.
     if (!counting && ++frames_in > 3) counting = met.start(w, level);
-    completed = w.prefs().get_int("Secore") > coins_before;
+    completed = w.prefs().get_int(keys::Secore) > coins_before;
     failed = !completed && failure_shown(w);
     return completed || failed;
   });
@@ -86,7 +87,7 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
       if (const Component* c = w.find_component(*t)) left = f->print(c);
   out << (completed ? "completed" : "failed") << " level=" << level << " vehicle=" << vehicle
       << " game_time=" << format_number(static_cast<float>(w.game_time() - start)) << " time_left=" << left
-      << " coins=" << w.prefs().get_int("Secore") << " Unlock=" << w.prefs().get_int("Unlock") << "\n";
+      << " coins=" << w.prefs().get_int(keys::Secore) << " Unlock=" << w.prefs().get_int(keys::Unlock) << "\n";
   met.stop(w);
   met.print(out);
   return completed ? 0 : 1;

@@ -12,13 +12,14 @@
 #include <unistd.h>
 
 #include "app/registry.h"
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 #include "engine/core/world.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "packages/autopilot/autopilot.h"
 
 #include "bench/alloc_counter.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 namespace {
@@ -36,7 +37,7 @@ struct Gameplay {
     world = std::make_unique<World>(game_registry(), std::move(o));
     install_physics(*world);
     world->set_scene_map(game_scene_map());
-    world->prefs().set_int("Levels", level);
+    world->prefs().set_int(keys::Levels, level);
     const auto t0 = std::chrono::steady_clock::now();
     world->load_scene_now(world->scene_map()[2]);
     load_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -9,15 +9,16 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/desktop/scene_drawer.h"
+#include "engine/render/scene_drawer.h"
 #include "app/registry.h"
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 #include "engine/core/world.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
 #include "packages/autopilot/autopilot.h"
+#include "game/shell/shared_state.h"
 
 int main(int argc, char** argv) {
   using namespace r20;
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     World world(game_registry(), std::move(o));
     install_physics(world);
     world.set_scene_map(game_scene_map());
-    world.prefs().set_int("Levels", level);
+    world.prefs().set_int(keys::Levels, level);
     gl::WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
       update += std::chrono::duration<double>(t1 - t0).count();
       draw += std::chrono::duration<double>(t2 - t1).count();
     }
+    const auto& fs = renderer.frame_stats();
+    const auto& ls = drawer.list_stats();
+    std::printf("last frame: %d draw calls (%d for shadows), %d triangles; %d renderers, %d merged into %d patches, %d culled, %d list rebuilds\n",
+                fs.draw_calls, fs.shadow_draw_calls, fs.triangles, ls.renderers, ls.batched, ls.batches, ls.culled, ls.rebuilds);
     std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f frame_ms=%.3f fps=%.1f gl=%s\n", level,
                 window.drawable_size().x, window.drawable_size().y, frames, update / frames * 1e3, draw / frames * 1e3,
                 (update + draw) / frames * 1e3, frames / (update + draw), window.gl_description().c_str());

@@ -16,7 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 #include "engine/register_engine.h"
 
 namespace r20 {

@@ -1,14 +1,53 @@
 #include "engine/register_engine.h"
 
+#include <fstream>
+
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/components.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/loader.h"
 #include "engine/ui/widgets.h"
 
 namespace r20 {
 
-void register_physics_types(Registry& registry);
+namespace {
+nlohmann::json read_settings(const std::filesystem::path& file, Log& log) {
+  std::ifstream in(file);
+  if (!in) return nlohmann::json::object();
+  try {
+    nlohmann::json j = nlohmann::json::parse(in);
+    if (j.is_object()) return j;
+    log.warn(file.string() + ": expected a JSON object; ignored");
+  } catch (const std::exception& e) {
+    log.warn(file.string() + ": " + e.what() + "; ignored");
+  }
+  return nlohmann::json::object();
+}
+
+// The services every world gets from the modules above the core: the prefs store in the data
+// folder (its warnings go to the world's log), the sound device (silent unless the launch brings
+// one), the named assets, the scene-file loader, and the settings: assets/settings.json with the
+// player's own settings.json laid over it.
+void set_up_engine_services(World& world, LaunchOptions& options) {
+  World* w = &world;
+  world.set_prefs(std::make_shared<Prefs>(options.data_dir, [w](const std::string& m) { w->log().warn(m); }));
+  std::shared_ptr<AudioBackend> audio = options.audio ? std::move(options.audio) : std::make_shared<SilentAudio>();
+  AudioBackend* a = audio.get();
+  world.set_audio(
+      std::move(audio), [a](float real_dt) { a->update(real_dt); }, [a](float volume) { a->set_master_volume(volume); });
+  world.set_assets(std::make_shared<AssetDb>(options.assets_dir));
+  world.set_scene_loader(&load_scene_file);
+  nlohmann::json settings = read_settings(options.assets_dir / "settings.json", world.log());
+  settings.merge_patch(read_settings(options.data_dir / "settings.json", world.log()));
+  world.set_settings(std::move(settings));
+}
+}  // namespace
 
 void register_engine_types(Registry& r) {
   r.add<AudioSource>();
@@ -26,6 +65,7 @@ void register_engine_types(Registry& r) {
   r.add<Image>();
   r.add<Button>();
   register_physics_types(r);
+  r.add_world_setup(&set_up_engine_services);
 }
 
 }  // namespace r20

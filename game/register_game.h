@@ -10,4 +10,5 @@ void register_interactions_types(Registry& registry);
 void register_scenery_types(Registry& registry);
 void register_audio_types(Registry& registry);
 void register_ads_types(Registry& registry);
+void register_settings_types(Registry& registry);
 }  // namespace r20

@@ -7,6 +7,7 @@
 #include "packages/motorbike/bike_control.h"
 #include "packages/pathmover/path_mover.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/tracking_camera.h"
 #include "packages/vehicle/vehicle_camera.h"
 
 namespace r20 {
@@ -18,6 +19,7 @@ void register_package_types(Registry& r) {
   // Vehicles and their cameras, the motorbike, the path mover and the autopilot's driving line.
   r.add<CarController>();
   r.add<VehicleCamera>();
+  r.add<TrackingCamera>();
   r.add<BikeControl>();
   r.add<BikeCamera>();
   r.add<PathMover>();

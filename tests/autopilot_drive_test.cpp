@@ -75,20 +75,16 @@ TEST_P(AutopilotLine, DrivesAnSLineToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Autopilot, AutopilotLine, ::testing::Values("bus", "bike_a", "bike_b"));
 
-TEST(Autopilot, WaitsWhileHeldAndFollowsTheActiveLine) {
+TEST(Autopilot, FollowsTheActiveLine) {
   Launch l;
   World& w = l.world();
   flat_ground(w);
   add_line(w, {Vec3(0, 0, 0), Vec3(-200, 0, 0)}, false);  // another level's line: inactive
   DrivingLine* line = add_line(w, {Vec3(0, 0, 0), Vec3(0, 0, 80)});
   SceneObject* v = spawn_vehicle(w, "bus", Vec3(0.0f, 0.1f, 0.0f));
-  Autopilot::hold(w, true);
   Autopilot::set_enabled(w, true);
   l.frames(180);
-  EXPECT_LT(glm::length(v->position()), 0.2f);
   EXPECT_EQ(w.service<Autopilot>().line(), line);
-  Autopilot::hold(w, false);
-  l.frames(180);
   EXPECT_GT(v->position().z, 10.0f);
   EXPECT_NEAR(v->position().x, 0.0f, 0.5f);
   Autopilot::set_enabled(w, false);  // the player's keys again: none held, so it rolls to a stop

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"

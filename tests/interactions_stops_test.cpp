@@ -272,5 +272,36 @@ TEST(InteractionsStops, DoorOpenerOpensForThePlayerAndDoorAnimationNeverActs) {
   EXPECT_TRUE(old_anim->enabled());
 }
 
+// A bus that drives into a stop at speed stands still once handed back, with either hand-back;
+// before, the freeze kept its 13 m/s and gave it back, so it drove off with no key held.
+TEST(InteractionsStops, TheBusHandedBackAfterAStopItEnteredAtSpeedStartsFromRest) {
+  for (const bool with_door : {false, true}) {
+    SCOPED_TRACE(with_door ? "StartPick2" : "startdrvafterpick");
+    StopRig r;
+    RigidBody& rb = *r.bus->get_component<RigidBody>();
+    rb.set_velocity(Vec3(13, 0, 0));
+    if (with_door) r.stop<PickPessenger2>();
+    else r.stop<pickpassanger>();
+    r.frames(3);  // the physics step reports the bus in the stop
+    ASSERT_TRUE(r.kinematic());
+    r.figure(with_door ? "pickpassangers2" : "pickpassangers", 1.0f);
+    SceneObject* hand = r.make("HandBack");
+    if (with_door) hand->add_component<StartPick2>();
+    else hand->add_component<startdrvafterpick>()->fade = r.make("Fade", "Untagged", Vec3(0), hand, false);
+    r.wake(hand);
+    r.game_seconds(0.5);
+    if (with_door) hand->get_component<StartPick2>()->picked();
+    else hand->get_component<startdrvafterpick>()->picked();
+    ASSERT_FALSE(r.kinematic());
+    const Vec3 at = r.bus->position();
+    r.frames(1);  // the first free step
+    EXPECT_LT(glm::length(rb.velocity()), 1e-3f);
+    EXPECT_LT(glm::length(rb.angular_velocity()), 1e-3f);
+    EXPECT_LT(glm::length(r.bus->position() - at), 1e-3f);
+    r.game_seconds(1.0);
+    EXPECT_LT(glm::length(r.bus->position() - at), 1e-3f);
+  }
+}
+
 }  // namespace
 }  // namespace r20::test

@@ -267,7 +267,7 @@ TEST(InteractionsStunts, TheRampPlaysItsCutSceneForAnyBodyOnceAndLandsTheBike) {
   acam->set_enabled(false);
   SceneObject* landing = r.make("Landing", "Untagged", Vec3(0, 2, 80));
   landing->set_euler_angles(Vec3(0, 90, 0));
-  SceneObject* model = r.make("BikeModel");
+  SceneObject* model = r.make("BikeModel", "Untagged", Vec3(0), nullptr, false);  // hidden until the jump
   SceneObject* ramp = r.trigger("Ramp", "Untagged", Vec3(0));
   auto* cut = ramp->add_component<Animator>();
   cut->set_enabled(false);
@@ -284,11 +284,14 @@ TEST(InteractionsStunts, TheRampPlaysItsCutSceneForAnyBodyOnceAndLandsTheBike) {
   cart->set_position(Vec3(0));
   r.frames(3);
   RigidBody& rb = *bike->get_component<RigidBody>();
+  rb.set_velocity(Vec3(0, 0, 20));  // frozen, it keeps this for its release
+
   EXPECT_FALSE(ramp->get_component<BoxCollider>()->enabled());
   EXPECT_TRUE(rb.is_kinematic());
   EXPECT_FALSE(bcam->enabled());
   EXPECT_TRUE(acam->enabled());
   EXPECT_TRUE(cut->enabled());
+  EXPECT_TRUE(model->active_self());
   r.game_seconds(1.9);
   EXPECT_TRUE(rb.is_kinematic());
   bike->set_position(Vec3(0));  // the ramp is spent: nothing happens again
@@ -298,6 +301,7 @@ TEST(InteractionsStunts, TheRampPlaysItsCutSceneForAnyBodyOnceAndLandsTheBike) {
   EXPECT_FALSE(cut->enabled());
   EXPECT_FALSE(model->active_self());
   EXPECT_FALSE(rb.is_kinematic());
+  EXPECT_LT(glm::length(rb.velocity()), 1e-3f);  // lands from rest, not at its take-off speed
   EXPECT_TRUE(bcam->enabled());
   EXPECT_FALSE(acam->enabled());
   EXPECT_EQ(r.w().running_sequences(), 0u);

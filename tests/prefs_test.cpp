@@ -267,24 +267,24 @@ TEST_F(Prefs, DefaultDirFollowsEnvironment) {
   };
   const Case cases[] = {
       {"/d/custom", "/x", "/h", "/d/custom"},
-      {"", "/x", "/h", "/x/route20"},
-      {nullptr, "/x", "/h", "/x/route20"},
-      {nullptr, "", "/h", "/h/.local/share/route20"},
-      {nullptr, nullptr, "/h", "/h/.local/share/route20"},
+      {"", "/x", "/h", "/x/sample"},
+      {nullptr, "/x", "/h", "/x/sample"},
+      {nullptr, "", "/h", "/h/.local/share/sample"},
+      {nullptr, nullptr, "/h", "/h/.local/share/sample"},
   };
   auto save = [](const char* n) -> std::optional<std::string> {
     const char* v = std::getenv(n);
     return v ? std::optional<std::string>(v) : std::nullopt;
   };
   auto put = [](const char* n, const char* v) { v ? ::setenv(n, v, 1) : ::unsetenv(n); };
-  const char* names[] = {"ROUTE20_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+  const char* names[] = {"SAMPLE_DATA_DIR", "XDG_DATA_HOME", "HOME"};  // the program names its own
   std::optional<std::string> old[3];
   for (int i = 0; i < 3; ++i) old[i] = save(names[i]);
   for (const Case& c : cases) {
     put(names[0], c.data_dir);
     put(names[1], c.xdg);
     put(names[2], c.home);
-    EXPECT_EQ(r20::Prefs::default_dir(), fs::path(c.want));
+    EXPECT_EQ(r20::Prefs::default_dir("sample", "SAMPLE_DATA_DIR"), fs::path(c.want));
   }
   for (int i = 0; i < 3; ++i) put(names[i], old[i] ? old[i]->c_str() : nullptr);
 }

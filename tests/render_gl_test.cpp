@@ -1,5 +1,5 @@
-// The GL drawing backend: mesh generators (no GL needed), then real frames drawn through an
-// offscreen OpenGL context and read back pixel by pixel. Colours are checked with a small
+// The GL drawing backend: real frames of the engine's own meshes drawn through an offscreen
+// OpenGL context and read back pixel by pixel. Colours are checked with a small
 // tolerance: software and hardware drivers round differently.
 #include <epoxy/gl.h>
 
@@ -17,186 +17,19 @@
 #include <vector>
 
 #include "engine/render/gl/image_io.h"
-#include "engine/render/gl/primitives.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/gpu_cache.h"
+#include "engine/scene/primitives.h"
 
 namespace {
 
 using namespace r20::gl;
 
-// ---------------------------------------------------------------- geometry, no GL
+// The engine's own shapes, uploaded as every scene gets them.
+r20::Mesh shape(const char* kind) { return *r20::make_primitive_mesh(kind); }
 
-float signed_volume(const MeshData& m) {
-  float v = 0.0f;
-  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
-    v += glm::dot(m.positions[m.indices[i]],
-                  glm::cross(m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]]));
-  return v / 6.0f;
-}
-
-// Every index in range, every normal of unit length, every triangle with area and facing the
-// way its vertex normals say.
-void expect_well_formed(const MeshData& m) {
-  ASSERT_FALSE(m.indices.empty());
-  ASSERT_EQ(m.normals.size(), m.positions.size());
-  ASSERT_EQ(m.uvs.size(), m.positions.size());
-  ASSERT_EQ(m.indices.size() % 3, 0u);
-  for (auto i : m.indices) ASSERT_LT(i, m.positions.size());
-  for (const auto& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
-  for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-    const auto a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
-    const glm::vec3 face =
-        glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
-    EXPECT_GT(glm::length(face), 1e-7f) << "triangle " << i / 3 << " has no area";
-    EXPECT_GT(glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]), 0.0f)
-        << "triangle " << i / 3 << " is wound against its normals";
-  }
-}
-
-struct ClosedShape {
-  const char* name;
-  std::function<MeshData()> make;
-  float volume;  // a positive volume also proves the triangles face outwards
-  float tolerance;
-};
-
-TEST(RenderGlPrimitives, ClosedShapesAreSolidAndFitTheUnitBox) {
-  const float pi = 3.14159265f;
-  const ClosedShape cases[] = {
-      {"box", [] { return box(); }, 1.0f, 1e-5f},
-      // A 24-sided prism: 24 / 2 * sin(2 pi / 24) * r^2 * h.
-      {"cylinder", [] { return cylinder(24); }, 12.0f * std::sin(pi / 12.0f) * 0.25f, 1e-4f},
-      {"sphere", [] { return sphere(32, 24); }, 4.0f / 3.0f * pi * 0.125f, 0.01f},
-      {"ramp", [] { return ramp(); }, 0.5f, 1e-5f},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const MeshData m = c.make();
-    expect_well_formed(m);
-    EXPECT_NEAR(signed_volume(m), c.volume, c.tolerance);
-    const Bounds b = bounds(m);
-    for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(b.min[axis], -0.5f, 1e-5f);
-      EXPECT_NEAR(b.max[axis], 0.5f, 1e-5f);
-    }
-  }
-}
-
-TEST(RenderGlPrimitives, FlatSquaresFaceTheirAxis) {
-  const struct {
-    const char* name;
-    MeshData mesh;
-    glm::vec3 normal;
-  } cases[] = {{"plane", plane(), {0, 1, 0}}, {"quad", quad(), {0, 0, 1}}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    expect_well_formed(c.mesh);
-    float area = 0.0f;
-    for (std::size_t i = 0; i < c.mesh.indices.size(); i += 3) {
-      const auto& p = c.mesh.positions;
-      const auto& ix = c.mesh.indices;
-      area += 0.5f * glm::length(glm::cross(p[ix[i + 1]] - p[ix[i]], p[ix[i + 2]] - p[ix[i]]));
-    }
-    EXPECT_NEAR(area, 1.0f, 1e-5f);
-    for (const auto& n : c.mesh.normals) EXPECT_EQ(n, c.normal);
-  }
-}
-
-TEST(RenderGlPrimitives, RoadStripFollowsItsCentreLine) {
-  const struct {
-    const char* name;
-    std::vector<glm::vec3> centre;
-    float width, uv_length;
-    std::size_t vertices;  // two per distinct point
-    float last_v;
-  } cases[] = {
-      {"straight", {{0, 0, 0}, {0, 0, -10}}, 4.0f, 0.0f, 4, 2.5f},
-      {"repeated points", {{0, 0, 0}, {0, 0, 0}, {0, 0, -10}, {0, 0, -10}}, 4.0f, 0.0f, 4, 2.5f},
-      {"own texture length", {{0, 0, 0}, {0, 0, -5}, {0, 0, -10}}, 4.0f, 1.0f, 6, 10.0f},
-      {"bend", {{0, 0, 0}, {0, 0, -10}, {10, 0, -10}}, 4.0f, 0.0f, 6, 5.0f},
-      {"uphill", {{0, 0, 0}, {0, 3, -4}}, 2.0f, 0.0f, 4, 2.5f},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const MeshData m = road_strip(c.centre, c.width, c.uv_length);
-    expect_well_formed(m);
-    ASSERT_EQ(m.positions.size(), c.vertices);
-    EXPECT_NEAR(m.uvs.back().y, c.last_v, 1e-4f);
-    for (std::size_t i = 0; i < m.positions.size(); i += 2) {
-      EXPECT_EQ(m.uvs[i].x, 0.0f);
-      EXPECT_EQ(m.uvs[i + 1].x, 1.0f);
-      EXPECT_GT(m.normals[i].y, 0.0f);  // the drivable side faces up
-    }
-    // Seen driving from the first point to the second, u = 0 is on the left.
-    const glm::vec3 forward = c.centre.back() - c.centre.front();
-    const glm::vec3 right = glm::cross(forward, glm::vec3{0, 1, 0});
-    EXPECT_LT(glm::dot(m.positions[0] - c.centre.front(), right), 0.0f);
-    // The ends are square to the road and exactly as wide as asked.
-    EXPECT_NEAR(glm::distance(m.positions[0], m.positions[1]), c.width, 1e-4f);
-  }
-}
-
-TEST(RenderGlPrimitives, RoadStripKeepsItsWidthRoundABend) {
-  // A right-angle bend: both edges stay half a width from each straight segment.
-  const std::vector<glm::vec3> centre{{0, 0, 0}, {0, 0, -10}, {10, 0, -10}};
-  const MeshData m = road_strip(centre, 4.0f);
-  ASSERT_EQ(m.positions.size(), 6u);
-  const glm::vec3 left = m.positions[2], right = m.positions[3];
-  EXPECT_NEAR(std::fabs(left.x), 2.0f, 1e-4f);          // from the first segment (x = 0)
-  EXPECT_NEAR(std::fabs(left.z + 10.0f), 2.0f, 1e-4f);  // from the second (z = -10)
-  EXPECT_NEAR(std::fabs(right.x), 2.0f, 1e-4f);
-  EXPECT_NEAR(std::fabs(right.z + 10.0f), 2.0f, 1e-4f);
-}
-
-TEST(RenderGlPrimitives, RoadStripNeedsTwoPointsAndAWidth) {
-  const std::vector<glm::vec3> one{{1, 0, 1}}, same{{1, 0, 1}, {1, 0, 1}},
-      two{{0, 0, 0}, {0, 0, 5}};
-  EXPECT_TRUE(road_strip(one, 4.0f).positions.empty());
-  EXPECT_TRUE(road_strip(same, 4.0f).positions.empty());
-  EXPECT_TRUE(road_strip(two, 0.0f).positions.empty());
-}
-
-TEST(RenderGlPrimitives, ComputedNormalsMatchTheShapes) {
-  const struct {
-    const char* name;
-    MeshData mesh;
-    float min_agreement;  // cosine between computed and generated normals
-  } cases[] = {{"box (flat faces)", box(), 0.9999f}, {"sphere (smooth)", sphere(32, 24), 0.99f}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    MeshData m = c.mesh;
-    m.normals.clear();
-    compute_normals(m);
-    ASSERT_EQ(m.normals.size(), c.mesh.normals.size());
-    for (std::size_t i = 0; i < m.normals.size(); ++i) {
-      // Pole vertices of the sphere touch no triangle with area; they get "up".
-      if (c.mesh.normals[i].y > 0.9999f || c.mesh.normals[i].y < -0.9999f) continue;
-      EXPECT_GT(glm::dot(m.normals[i], c.mesh.normals[i]), c.min_agreement) << "vertex " << i;
-    }
-  }
-}
-
-TEST(RenderGlPrimitives, BillboardFacesTheCamera) {
-  const glm::vec3 eyes[] = {{0, 2, 10}, {-7, 3, -4}, {5, 12, 1}};
-  const glm::vec3 centre{1, 1, -2};
-  const glm::vec2 size{2.0f, 0.5f};
-  for (const auto& eye : eyes) {
-    SCOPED_TRACE(eye.x);
-    const glm::mat4 view = glm::lookAt(eye, glm::vec3{0, 0, -20}, glm::vec3{0, 1, 0});
-    const glm::mat4 to_view = view * billboard(view, centre, size);
-    // In view space the quad's corners share one depth and span exactly its size.
-    const glm::vec4 a = to_view * glm::vec4{-0.5f, -0.5f, 0, 1};
-    const glm::vec4 b = to_view * glm::vec4{0.5f, 0.5f, 0, 1};
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-    EXPECT_NEAR(b.x - a.x, size.x, 1e-4f);
-    EXPECT_NEAR(b.y - a.y, size.y, 1e-4f);
-    // Its front (+z) points back at the camera.
-    EXPECT_NEAR((to_view * glm::vec4{0, 0, 1, 0}).z, 1.0f, 1e-4f);
-  }
-}
-
-TEST(RenderGlPrimitives, PngRoundTripKeepsRowOrder) {
+TEST(RenderGlImages, PngRoundTripKeepsRowOrder) {
   const std::string path = testing::TempDir() + "r20_png_round_trip.png";
   // Two rows: red on top, blue below; written bottom-up it must read back swapped.
   const std::uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
@@ -286,10 +119,11 @@ class RenderGl : public testing::Test {
     return box;
   }
 
-  // A camera on +z looking at the origin, and a square facing it that fills the view.
+  // A camera on +z looking at the origin (world x runs to the left on screen in the game's
+  // left-handed world), and a square facing it that fills the view.
   static SceneView facing_camera() {
     SceneView v;
-    v.camera.view = glm::lookAt(glm::vec3{0, 0, 3}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
+    v.camera.view = glm::lookAtLH(glm::vec3{0, 0, 3}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
     v.light = {.direction = {0, 0, -1}, .colour = glm::vec3{0.6f}, .ambient = glm::vec3{0.2f}};
     return v;
   }
@@ -309,10 +143,10 @@ std::string RenderGl::why_not_;
 
 TEST_F(RenderGl, RedBoxAndWhiteText) {
   SceneView scene;
-  scene.camera.view = glm::lookAt(glm::vec3{0, 1, 4}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
+  scene.camera.view = glm::lookAtLH(glm::vec3{0, 1, 4}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
   scene.light = {
       .direction = {-0.3f, -1, -0.5f}, .colour = glm::vec3{0.8f}, .ambient = glm::vec3{0.3f}};
-  scene.items.push_back({r().upload_mesh(box()), glm::mat4{1.0f}, {1, 0, 0, 1}});
+  scene.items.push_back({r().upload_mesh(shape("box")), glm::mat4{1.0f}, {1, 0, 0, 1}});
   const Rect label{8, 8, 80, 40};
   UiList ui{UiText{"42", label, 28, {1, 1, 1, 1}, HAlign::centre}};
   frame(&scene, &ui);
@@ -342,7 +176,7 @@ TEST_F(RenderGl, ShadingFollowsTheLight) {
       {"from behind", {0, 0, 1}, false, 0.5f * 0.2f},
       {"unlit ignores it", {0, 0, 1}, true, 0.5f},
   };
-  const MeshId square = r().upload_mesh(quad());
+  const MeshId square = r().upload_mesh(shape("quad"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SceneView v = facing_camera();
@@ -359,7 +193,7 @@ TEST_F(RenderGl, FogFadesWithDistance) {
     float distance;
     glm::vec3 want;
   } cases[] = {{5, {1, 0, 0}}, {15, {0.5f, 0.5f, 0}}, {30, {0, 1, 0}}};
-  const MeshId square = r().upload_mesh(quad());
+  const MeshId square = r().upload_mesh(shape("quad"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance);
     SceneView v = facing_camera();
@@ -386,7 +220,7 @@ TEST_F(RenderGl, SeeThroughItemsBlendAfterTheOpaqueFarToNear) {
        {{0, {0, 1, 0, 0.5f}}, {0.5f, {1, 1, 1, 1}}},
        {1, 1, 1}},
   };
-  const MeshId square = r().upload_mesh(quad());
+  const MeshId square = r().upload_mesh(shape("quad"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SceneView v = facing_camera();
@@ -399,7 +233,7 @@ TEST_F(RenderGl, SeeThroughItemsBlendAfterTheOpaqueFarToNear) {
 }
 
 TEST_F(RenderGl, MirroredModelsAreNotTurnedInsideOut) {
-  const MeshId cube = r().upload_mesh(box());
+  const MeshId cube = r().upload_mesh(shape("box"));
   glm::ivec3 seen[2];
   for (int mirrored = 0; mirrored < 2; ++mirrored) {
     SceneView v = facing_camera();
@@ -415,15 +249,15 @@ TEST_F(RenderGl, MirroredModelsAreNotTurnedInsideOut) {
 }
 
 TEST_F(RenderGl, MeshesUpdateAndFree) {
-  const MeshId id = r().upload_mesh(quad());
+  const MeshId id = r().upload_mesh(shape("quad"));
   SceneView v = facing_camera();
   v.items.push_back({id, square_at(0, 10), {1, 1, 0, 1}, 0, true});
   frame(&v, nullptr);
   expect_colour(pixel(kWidth / 2, kHeight / 2), {1, 1, 0});
 
   // Replace it by a square off to the right: the centre shows the clear colour again.
-  MeshData moved = quad();
-  for (auto& p : moved.positions) p.x += 0.6f;  // times the model's 10: from x = 1 to 11
+  r20::Mesh moved = shape("quad");
+  for (auto& p : moved.positions) p.x -= 0.6f;  // times the model's 10: from x = -1 to -11
   r().update_mesh(id, moved);
   frame(&v, nullptr);
   expect_colour(pixel(kWidth / 2, kHeight / 2), kClear);
@@ -434,28 +268,108 @@ TEST_F(RenderGl, MeshesUpdateAndFree) {
   EXPECT_EQ(r().frame_stats().skipped_items, 1);
   EXPECT_EQ(r().frame_stats().draw_calls, 0);
   expect_colour(pixel(kWidth - 2, kHeight / 2), kClear);
-  EXPECT_THROW(r().update_mesh(id, quad()), std::invalid_argument);
-  EXPECT_NE(r().upload_mesh(quad()), id);  // a freed id never comes back
+  EXPECT_THROW(r().update_mesh(id, shape("quad")), std::invalid_argument);
+  EXPECT_NE(r().upload_mesh(shape("quad")), id);  // a freed id never comes back
 }
 
 TEST_F(RenderGl, MalformedMeshesAreRefused) {
-  MeshData past_end = quad();
-  past_end.indices.back() = 99;
-  MeshData short_normals = quad();
+  r20::Mesh past_end = shape("quad");
+  past_end.submeshes[0].back() = 99;
+  r20::Mesh short_normals = shape("quad");
   short_normals.normals.pop_back();
-  MeshData odd_indices = quad();
-  odd_indices.indices.pop_back();
-  for (const MeshData* m : {&past_end, &short_normals, &odd_indices})
+  r20::Mesh no_normals = shape("quad");
+  no_normals.normals.clear();
+  r20::Mesh odd_indices = shape("quad");
+  odd_indices.submeshes[0].pop_back();
+  for (const r20::Mesh* m : {&past_end, &short_normals, &no_normals, &odd_indices})
     EXPECT_THROW(r().upload_mesh(*m), std::invalid_argument);
 }
 
-TEST_F(RenderGl, MissingNormalsAreComputed) {
-  MeshData m = quad();
-  m.normals.clear();
+// Every submesh draws, in one index list.
+TEST_F(RenderGl, SubmeshesDrawTogether) {
+  r20::Mesh two = shape("quad");
+  two.submeshes.push_back({two.submeshes[0].begin() + 3, two.submeshes[0].end()});
+  two.submeshes[0].resize(3);
   SceneView v = facing_camera();
-  v.items.push_back({r().upload_mesh(m), square_at(0, 10), {0.5f, 0.5f, 0.5f, 1}});
+  v.items.push_back({r().upload_mesh(two), square_at(0, 10), {1, 1, 0, 1}, 0, true});
   frame(&v, nullptr);
-  expect_colour(pixel(kWidth / 2, kHeight / 2), glm::vec3{0.4f});  // lit as facing +z
+  expect_colour(pixel(kWidth / 2 - 5, kHeight / 2 - 5), {1, 1, 0});
+  expect_colour(pixel(kWidth / 2 + 5, kHeight / 2 + 5), {1, 1, 0});
+  EXPECT_EQ(r().frame_stats().triangles, 2);
+}
+
+// The sky fills every pixel nothing else covers, whatever the far plane, and never covers
+// what is drawn.
+TEST_F(RenderGl, SkyFillsWhatNothingCovers) {
+  SceneView v = facing_camera();
+  v.camera.far_plane = 5.0f;  // the square at 3 m is inside, the sky is never cut
+  v.sky = {.enabled = true, .top = {0.1f, 0.2f, 0.9f}, .horizon = {0.8f, 0.8f, 0.8f}};
+  v.items.push_back({r().upload_mesh(shape("quad")), square_at(0, 1), {1, 0, 0, 1}, 0, true});
+  frame(&v, nullptr);
+  expect_colour(pixel(kWidth / 2, kHeight / 2), {1, 0, 0});
+  // Looking level: the edges of the view show the horizon's colour, not the clear colour.
+  expect_colour(pixel(4, kHeight / 2), {0.8f, 0.8f, 0.8f}, 12);
+  v.camera.view = glm::lookAtLH(glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0}, glm::vec3{0, 0, 1});
+  v.items.clear();
+  frame(&v, nullptr);
+  expect_colour(pixel(kWidth / 2, kHeight / 2), {0.1f, 0.2f, 0.9f}, 6);  // straight up: the top
+}
+
+// A box above lit ground throws its shadow straight down; the ground beside it stays lit.
+TEST_F(RenderGl, ShadowsFallFromTheSun) {
+  const MeshId ground = r().upload_mesh(shape("plane"));
+  const MeshId cube = r().upload_mesh(shape("box"));
+  SceneView v;
+  v.light = {.direction = {0, -1, 0}, .colour = glm::vec3{0.8f}, .ambient = glm::vec3{0.2f}};
+  DrawItem floor{ground, glm::scale(glm::mat4{1.0f}, {40, 1, 40}), {0.5f, 0.5f, 0.5f, 1}};
+  floor.casts_shadow = false;
+  DrawItem slab{cube, glm::scale(glm::translate(glm::mat4{1.0f}, {0, 8, 0}), {3, 0.2f, 3}),
+                {0, 0, 1, 1}};
+  // From the side: the floor under the slab is in shadow, the floor far from it is lit.
+  v.camera.view = glm::lookAtLH(glm::vec3{0, 12, -12}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
+  v.items = {floor, slab};
+  v.shadows = {.enabled = true, .centre = {0, 0, 0}, .radius = 20};
+  frame(&v, nullptr);
+  const glm::ivec3 centre = pixel(kWidth / 2, kHeight / 2), aside = pixel(kWidth / 2 + 120, kHeight / 2);
+  EXPECT_LT(centre.r + 40, aside.r) << "no shadow under the slab";
+  v.shadows.enabled = false;
+  frame(&v, nullptr);
+  const glm::ivec3 lit = pixel(kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(lit.r, aside.r, 3) << "without shadows the ground is lit alike";
+  r().free_mesh(ground);
+  r().free_mesh(cube);
+}
+
+// GPU copies follow their meshes: one that goes takes its copy along, a changed one is sent
+// again, and a scene's private meshes lose theirs when the scene changes.
+TEST_F(RenderGl, GpuCopiesGoWithTheirMeshes) {
+  r20::GpuCache cache(r());
+  auto shared = r20::make_primitive_mesh("box");
+  auto own = r20::make_primitive_mesh("quad");
+  own->shared = false;
+  const MeshId a = cache.mesh(shared.get()), b = cache.mesh(own.get());
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(cache.mesh(shared.get()), a);  // no second upload
+  EXPECT_EQ(cache.meshes_on_gpu(), 2u);
+
+  ++own->version;  // changed: the same id, new contents
+  EXPECT_EQ(cache.mesh(own.get()), b);
+
+  shared.reset();  // the asset went
+  cache.collect();
+  EXPECT_EQ(cache.meshes_on_gpu(), 1u);
+  SceneView v = facing_camera();
+  v.items.push_back({a, square_at(0, 10), {1, 1, 1, 1}, 0, true});
+  frame(&v, nullptr);
+  EXPECT_EQ(r().frame_stats().skipped_items, 1);  // its id draws nothing now
+
+  cache.drop_private();  // the scene changed; the private mesh stays but its copy goes
+  EXPECT_EQ(cache.meshes_on_gpu(), 0u);
+  const MeshId again = cache.mesh(own.get());
+  EXPECT_NE(again, 0u);
+  EXPECT_NE(again, b);
+  EXPECT_EQ(cache.meshes_on_gpu(), 1u);
 }
 
 TEST_F(RenderGl, OverlayShapes) {
@@ -608,7 +522,7 @@ TEST_F(RenderGl, TexturesKeepTheirOrientation) {
 
   // In the scene too: v = 0 is the image's top, on the quad's top edge; colour multiplies.
   SceneView v = facing_camera();
-  v.items.push_back({r().upload_mesh(quad()), square_at(0, 2.5f), {1, 1, 1, 1}, tex, true});
+  v.items.push_back({r().upload_mesh(shape("quad")), square_at(0, 2.5f), {1, 1, 1, 1}, tex, true});
   frame(&v, nullptr);
   expect_colour(pixel(kWidth / 2 - 20, kHeight / 2 - 20), {1, 0, 0});
   expect_colour(pixel(kWidth / 2 + 20, kHeight / 2 + 20), {1, 1, 1});

@@ -1,5 +1,5 @@
-// Draws a small driving scene (ground, a winding road, boxes, a ramp, lamps, a gate, smoke and a
-// HUD) with the GL backend and writes the last frame as a PNG. Run as
+// Draws a small driving scene (ground, a winding road, hazards, boxes, a ramp, lamps, a gate,
+// smoke and a HUD) from the engine's own shapes with the GL backend and writes the last frame as a PNG. Run as
 //   render_demo out.png [width height [frames]]
 // with SDL_VIDEODRIVER=offscreen where there is no display. Prints the time per frame.
 #include <chrono>
@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/gl/primitives.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/scene/primitives.h"
 
 namespace {
 
 using namespace r20::gl;
+
+// The engine's own shapes, as every scene gets them.
+r20::Mesh shape(const char* kind) { return *r20::make_primitive_mesh(kind); }
 
 // Cheap repeatable value noise for the procedural textures, in 0..1.
 float hash(int x, int y) {
@@ -39,25 +42,6 @@ std::vector<std::uint8_t> make_image(int size, auto&& colour_at) {
       p[3] = 255;
     }
   return px;
-}
-
-std::vector<std::uint8_t> asphalt(int n) {
-  return make_image(n, [n](int x, int y) {
-    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(n);
-    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(n);
-    const float grain = 0.22f + 0.06f * hash(x, y);
-    glm::vec3 c{grain};
-    if (u < 0.05f || u > 0.95f) c = glm::vec3{0.85f};                      // edge lines
-    if (std::fabs(u - 0.5f) < 0.02f && v < 0.5f) c = {0.9f, 0.75f, 0.2f};  // dashed centre
-    return c;
-  });
-}
-
-std::vector<std::uint8_t> grass(int n) {
-  return make_image(n, [](int x, int y) {
-    const float g = 0.8f + 0.2f * hash(x, y) + 0.1f * hash(x / 8, y / 8);
-    return glm::vec3{0.28f, 0.52f, 0.22f} * g;
-  });
 }
 
 // A soft round puff: white, alpha falling off from the centre.
@@ -102,28 +86,17 @@ int main(int argc, char** argv) {
     Renderer r(window);
     std::printf("gl: %s\n", window.gl_description().c_str());
 
-    const MeshId box_mesh = r.upload_mesh(box());
-    const MeshId cyl_mesh = r.upload_mesh(cylinder(20));
-    const MeshId ball_mesh = r.upload_mesh(sphere(20, 12));
-    const MeshId ramp_mesh = r.upload_mesh(ramp());
-    const MeshId quad_mesh = r.upload_mesh(quad());
-    MeshData ground = plane();
-    for (auto& uv : ground.uvs) uv *= 150.0f;  // 4 m tiles over 600 m
-    const MeshId ground_mesh = r.upload_mesh(ground);
-    std::vector<glm::vec3> centre;
-    for (float t = -20.0f; t <= 400.0f; t += 4.0f) centre.push_back(road_at(t));
-    const MeshId road_mesh = r.upload_mesh(road_strip(centre, 8.0f));
-
-    const auto asphalt_px = asphalt(128);
-    const auto grass_px = grass(64);
-    const TextureId road_tex = r.upload_texture(128, 128, asphalt_px.data());
-    const TextureId grass_tex = r.upload_texture(64, 64, grass_px.data());
+    const MeshId box_mesh = r.upload_mesh(shape("box"));
+    const MeshId cyl_mesh = r.upload_mesh(shape("cylinder"));
+    const MeshId ball_mesh = r.upload_mesh(shape("sphere"));
+    const MeshId ramp_mesh = r.upload_mesh(shape("wedge"));
+    const MeshId quad_mesh = r.upload_mesh(shape("quad"));
     const auto puff_px = puff(32);
     const TextureId puff_tex = r.upload_texture(32, 32, puff_px.data(), {.repeat = false});
 
     SceneView view;
     view.camera.view =
-        glm::lookAt(glm::vec3{0.0f, 3.4f, 9.0f}, glm::vec3{0.0f, 1.0f, -8.0f}, glm::vec3{0, 1, 0});
+        glm::lookAtLH(glm::vec3{0.0f, 3.4f, 9.0f}, glm::vec3{0.0f, 1.0f, -8.0f}, glm::vec3{0, 1, 0});
     view.camera.fov_y_deg = 60.0f;
     view.camera.far_plane = 600.0f;
     const glm::vec3 sky{0.62f, 0.76f, 0.92f};
@@ -131,10 +104,35 @@ int main(int argc, char** argv) {
                   .colour = {0.95f, 0.92f, 0.85f},
                   .ambient = {0.35f, 0.38f, 0.45f}};
     view.fog = {.enabled = true, .colour = sky, .start = 40.0f, .end = 240.0f};
+    view.sky = {.enabled = true, .top = {0.3f, 0.5f, 0.85f}, .horizon = sky};
+    view.shadows = {.enabled = true, .centre = {0, 0, -20}, .radius = 40};
 
     auto& items = view.items;
-    items.push_back({ground_mesh, at({0, 0, -200}, {600, 1, 600}), {1, 1, 1, 1}, grass_tex});
-    items.push_back({road_mesh, glm::mat4{1.0f}, {1, 1, 1, 1}, road_tex});
+    const auto ground_item = [](MeshId mesh, glm::mat4 model, glm::vec4 colour, Surface surface) {
+      DrawItem it{mesh, model, colour};
+      it.surface = surface;
+      it.casts_shadow = false;
+      return it;
+    };
+    items.push_back(ground_item(box_mesh, at({0, -0.5f, -200}, {600, 1, 600}), {0.36f, 0.55f, 0.27f, 1},
+                                Surface::grass));
+    // The road in 8 m pieces along its curve; a road's uvs run (across, metres along).
+    for (float t = -20.0f; t <= 400.0f; t += 8.0f) {
+      const glm::vec3 a = road_at(t), b = road_at(t + 8.0f);
+      const float yaw = glm::degrees(std::atan2(b.x - a.x, b.z - a.z));
+      DrawItem it = ground_item(box_mesh, at((a + b) * 0.5f - glm::vec3{0, 0.1f, 0}, {8, 0.2f, 8.2f}, yaw),
+                                {0.25f, 0.25f, 0.27f, 1}, Surface::road);
+      it.uv_scale = {1.0f, 8.2f};
+      items.push_back(it);
+    }
+    items.push_back(ground_item(box_mesh, at(road_at(45) + glm::vec3{-9, 0.01f, 0}, {6, 0.05f, 10}),
+                                {0.1f, 0.35f, 0.6f, 0.85f}, Surface::water));
+    items.push_back(ground_item(box_mesh, at(road_at(60) + glm::vec3{9, 0.01f, 0}, {6, 0.05f, 8}),
+                                {0.4f, 0.27f, 0.14f, 1}, Surface::mud));
+    items.push_back(ground_item(box_mesh, at(road_at(75) + glm::vec3{0, 0.02f, 0}, {7, 0.05f, 6}),
+                                {0.55f, 0.3f, 0.95f, 0.6f}, Surface::slowmo));
+    items.push_back(ground_item(box_mesh, at(road_at(90) + glm::vec3{-8, 0.6f, 0}, {3, 1.2f, 3}),
+                                {1, 0.5f, 0.1f, 1}, Surface::fire));
     // The player's car: body, cabin, wheels.
     items.push_back({box_mesh, at({0, 0.75f, 0}, {1.9f, 0.7f, 4.2f}), {0.85f, 0.12f, 0.1f, 1}});
     items.push_back({box_mesh, at({0, 1.4f, 0.3f}, {1.6f, 0.6f, 2.0f}), {0.2f, 0.25f, 0.3f, 1}});
@@ -187,8 +185,7 @@ int main(int argc, char** argv) {
       const float f = static_cast<float>(i);
       items.push_back(
           {quad_mesh,
-           billboard(view.camera.view, {0.6f + 0.1f * f, 0.4f + 0.2f * f, 2.4f + 0.45f * f},
-                     glm::vec2{0.5f + 0.2f * f}),
+           at({0.6f + 0.1f * f, 0.4f + 0.2f * f, 2.4f + 0.45f * f}, glm::vec3{0.5f + 0.2f * f}),
            {0.85f, 0.85f, 0.85f, 0.8f - 0.1f * f},
            puff_tex,
            true});
@@ -209,7 +206,7 @@ int main(int argc, char** argv) {
         "87", {20, H - 110, 150, 90}, 56, {1, 1, 1, 1}, HAlign::right, VAlign::middle, true});
     ui.push_back(UiText{
         "km/h", {176, H - 110, 70, 90}, 20, {0.8f, 0.85f, 0.9f, 1}, HAlign::left, VAlign::middle});
-    ui.push_back(UiRect{{W - 150, H - 110, 130, 90}, {1, 1, 1, 1}, road_tex, {0, 0, 1, 0.7f}});
+    ui.push_back(UiRect{{W - 150, H - 110, 130, 90}, {1, 1, 1, 1}, puff_tex, {0, 0, 1, 0.7f}});
     ui.push_back(UiOutline{{W - 150, H - 110, 130, 90}, {0, 0, 0, 1}, 3});
     ui.push_back(UiText{
         "Checkpoint!", {2, 92, W, 60}, 44, {0, 0, 0, 0.5f}, HAlign::centre, VAlign::middle, true});

@@ -10,10 +10,12 @@
 #include <iostream>
 #include <thread>
 
-#include "app/desktop/scene_drawer.h"
+#include "engine/render/scene_drawer.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/ui/reachable.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/widgets.h"
 
 extern char** environ;
@@ -61,7 +63,6 @@ struct Desktop::Impl {
   gl::Renderer renderer;
   SceneDrawer drawer;
   Ref<Button> pressed;  // the control under the pointer since it went down
-  std::vector<Ref<Button>> key_held;
   std::string shot;
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   double frame_s = 1.0 / 60.0;
@@ -73,6 +74,9 @@ struct Desktop::Impl {
 
   void draw() {
     const glm::ivec2 size = window.drawable_size();
+    Screen& screen = Screen::of(world);
+    screen.width = static_cast<float>(size.x), screen.height = static_cast<float>(size.y);
+    screen.fullscreen = window.fullscreen();
     drawer.draw(world, size.x, size.y);
     if (!shot.empty()) {
       std::filesystem::path p(shot);
@@ -105,22 +109,6 @@ struct Desktop::Impl {
     if (drawer.button_at(p.x, p.y) == b) b->click();
   }
 
-  // Controls that name a key work with it too: down presses, up releases and clicks.
-  void key_control(const std::string& name, bool down) {
-    std::vector<Button*> matches;
-    for (SceneObject* o : world.objects())
-      if (o->active_in_hierarchy())
-        if (Button* b = o->get_component<Button>(); b && b->live() && b->key == name) matches.push_back(b);
-    for (Button* b : matches) {
-      if (down) b->pointer_down();
-      else {
-        const bool was = b->held();
-        b->pointer_up();
-        if (was) b->click();
-      }
-    }
-  }
-
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
@@ -137,7 +125,9 @@ struct Desktop::Impl {
         }
         if (down) world.input().press(*k);
         else world.input().release(*k);
-        key_control(SDL_GetKeyName(e.key.keysym.sym), down);
+        // Controls that name the key work with it too, while the player could press them.
+        if (down) press_key_controls(world, SDL_GetKeyName(e.key.keysym.sym));
+        else release_key_controls(world, SDL_GetKeyName(e.key.keysym.sym));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -164,9 +154,17 @@ struct Desktop::Impl {
 Desktop::Desktop(World& world, const Options& options) : impl_(std::make_unique<Impl>(world, options)) {
   world.set_render_hook([this] { impl_->draw(); });
   world.set_link_opener(spawn_link_handler);
+  Screen& screen = Screen::of(world);
+  screen.fullscreen = impl_->window.fullscreen();
+  screen.set_fullscreen_hook = [this](bool on) {
+    if (impl_->window.fullscreen() != on) impl_->window.set_fullscreen(on);
+  };
 }
 
-Desktop::~Desktop() { impl_->world.set_render_hook({}); }
+Desktop::~Desktop() {
+  impl_->world.set_render_hook({});
+  Screen::of(impl_->world).set_fullscreen_hook = nullptr;
+}
 
 bool Desktop::poll() {
   SDL_Event e;

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_source.h"
 
+#include "engine/audio/audio_mix.h"
+
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 
@@ -11,7 +13,9 @@ AudioSource::AudioSource() : voice_(next_voice_) { next_voice_ += 1 << 8; }  // 
 
 AudioSource::~AudioSource() = default;
 
-void AudioSource::play() { world().audio().play(voice_, clip, volume, pitch, mute, loop); }
+float AudioSource::heard_volume() const { return volume * AudioMix::of(world()).scale(music); }
+
+void AudioSource::play() { world().audio().play(voice_, clip, heard_volume(), pitch, mute, loop); }
 
 void AudioSource::stop() { world().audio().stop(voice_); }
 
@@ -19,12 +23,12 @@ void AudioSource::play_one_shot(AudioClip* c, float volume_scale) {
   if (!c) return;
   // A voice of its own (the low bits), so it overlaps the source's voice and earlier one-shots.
   const VoiceId v = voice_ + 1 + (one_shots_++ % 255);
-  world().audio().play_one_shot(v, c, volume * volume_scale);
+  world().audio().play_one_shot(v, c, heard_volume() * volume_scale);
 }
 
 bool AudioSource::is_playing() const { return world().audio().is_playing(voice_); }
 
-void AudioSource::apply() { world().audio().set_params(voice_, volume, pitch, mute); }
+void AudioSource::apply() { world().audio().set_params(voice_, heard_volume(), pitch, mute); }
 
 void AudioSource::on_live_changed(bool live) {
   if (live && playOnAwake) play();
@@ -44,7 +48,8 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
       .field("pitch", &AudioSource::pitch)
       .field("mute", &AudioSource::mute)
       .field("loop", &AudioSource::loop)
-      .field("playOnAwake", &AudioSource::playOnAwake);
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("music", &AudioSource::music);
 }
 
 }  // namespace r20

@@ -17,6 +17,7 @@ class AudioSource final : public Component {
   bool mute = false;
   bool loop = false;
   bool playOnAwake = false;  // also: play whenever the source becomes enabled
+  bool music = false;        // in the music volume group (else the effects group)
 
   void play();  // from the start, replacing what this source played
   void stop();
@@ -28,6 +29,8 @@ class AudioSource final : public Component {
   void set_mute(bool m) { mute = m; apply(); }
   void set_pitch(float p) { pitch = p; apply(); }
 
+  // What the player hears: volume times its group's volume (see AudioMix).
+  float heard_volume() const;
   std::string describe() const override;
 
  protected:

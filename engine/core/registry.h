@@ -35,6 +35,8 @@ struct FieldError {
 
 // What a field loader may ask of the scene being loaded.
 class Registry;
+class World;
+struct LaunchOptions;
 class LoadContext {
  public:
   virtual ~LoadContext() = default;
@@ -357,8 +359,17 @@ class Registry {
   void reset_class_values() const;
   std::vector<std::string> names() const;
 
+  // What the layers above the core give every new world (prefs, audio, assets, scene loading),
+  // run in the order added when the world is made. The core itself knows none of them.
+  using WorldSetup = std::function<void(World&, LaunchOptions&)>;
+  void add_world_setup(WorldSetup setup) { world_setups_.push_back(std::move(setup)); }
+  void set_up_world(World& world, LaunchOptions& options) const {
+    for (const WorldSetup& s : world_setups_) s(world, options);
+  }
+
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+  std::vector<WorldSetup> world_setups_;
 };
 
 }  // namespace r20

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-
-#include "engine/audio/audio_backend.h"
-#include "engine/prefs/prefs.h"
-#include "engine/scene/assets.h"
-#include "engine/scene/loader.h"
 
 namespace r20 {
 
@@ -16,29 +10,12 @@ namespace {
 // rounding of summed frame times (120 frames of 1/60 s must make 2 s, not 1.9999999).
 constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
-
-nlohmann::json read_settings(const std::filesystem::path& file, Log& log) {
-  std::ifstream in(file);
-  if (!in) return nlohmann::json::object();
-  try {
-    nlohmann::json j = nlohmann::json::parse(in);
-    if (j.is_object()) return j;
-    log.warn(file.string() + ": expected a JSON object; ignored");
-  } catch (const std::exception& e) {
-    log.warn(file.string() + ": " + e.what() + "; ignored");
-  }
-  return nlohmann::json::object();
-}
 }  // namespace
 
 World::World(const Registry& registry, LaunchOptions options)
     : registry_(registry), options_(std::move(options)) {
   registry_.reset_class_values();
-  prefs_ = std::make_unique<Prefs>(options_.data_dir, [this](const std::string& w) { log_.warn(w); });
-  audio_ = options_.audio ? std::move(options_.audio) : std::make_unique<SilentAudio>();
-  settings_ = read_settings(options_.assets_dir / "settings.json", log_);
-  settings_.merge_patch(read_settings(options_.data_dir / "settings.json", log_));
-  assets_ = std::make_unique<AssetDb>(options_.assets_dir);
+  registry_.set_up_world(*this, options_);
   sequences_.reserve(256);
   invokes_.reserve(64);
   behaviours_.reserve(1024);
@@ -124,7 +101,7 @@ void World::frame(double real_dt) {
       if (b->live() && b->started_) b->late_update();
     }
   }
-  audio_->update(static_cast<float>(real_dt));
+  if (audio_frame_) audio_frame_(static_cast<float>(real_dt));
   if (render_hook_) render_hook_();
 
   // 6. removals, then a scene load
@@ -402,15 +379,23 @@ void World::load_scene_now(const SceneEntry& entry) {
   unload_scene();
   scene_index_ = entry.index;
   ++scene_loads_;
-  load_scene_file(*this, options_.assets_dir / entry.file);
+  if (scene_loader_) scene_loader_(*this, options_.assets_dir / entry.file);
+  else log_.error("no scene loader: cannot load " + entry.file);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Services
 
+void World::set_audio(std::shared_ptr<AudioBackend> audio, std::function<void(float)> each_frame,
+                      std::function<void(float)> master_volume) {
+  audio_ = std::move(audio);
+  audio_frame_ = std::move(each_frame);
+  audio_volume_ = std::move(master_volume);
+}
+
 void World::set_master_volume(float v) {
   master_volume_ = v;
-  audio_->set_master_volume(v);
+  if (audio_volume_) audio_volume_(v);
 }
 
 bool World::open_link(const std::string& url) {

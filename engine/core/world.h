@@ -10,7 +10,6 @@
 //   4. delayed sequences and named delayed operations whose game-time wait is over;
 //   5. late_update of every live behaviour, then the render hook (if there is a window);
 //   6. end of frame: objects marked for removal go, then a requested scene load is carried out.
-#include <any>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,7 +21,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/audio_backend.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -51,12 +49,16 @@ class PhysicsStepper {
 struct LaunchOptions {
   std::filesystem::path assets_dir;  // holds scenes/, prefabs/, assets.json, settings.json
   std::filesystem::path data_dir;    // the player's saves and settings
-  std::unique_ptr<AudioBackend> audio;  // nullptr: the silent backend
+  std::shared_ptr<AudioBackend> audio;  // nullptr: the silent backend
   bool load_first_scene = true;         // load build index 0 on the first frame
 };
 
+// Reads a scene file into the world; installed by the scene module.
+using SceneFileLoader = std::function<void(World&, const std::filesystem::path&)>;
+
 class World {
  public:
+  // The layers above the core set up their services from the registry's world set-ups.
   World(const Registry& registry, LaunchOptions options);
   ~World();
   World(const World&) = delete;
@@ -132,6 +134,15 @@ class World {
   void set_link_opener(std::function<void(const std::string&)> opener) { link_opener_ = std::move(opener); }
   const std::vector<std::string>& opened_links() const { return opened_links_; }
 
+  // Services of the layers above the core, given by their world set-ups (Registry).
+  void set_prefs(std::shared_ptr<Prefs> prefs) { prefs_ = std::move(prefs); }
+  void set_assets(std::shared_ptr<AssetDb> assets) { assets_ = std::move(assets); }
+  // The sound device; `each_frame` runs after the late updates with the frame's real seconds and
+  // `master_volume` whenever the master volume is set.
+  void set_audio(std::shared_ptr<AudioBackend> audio, std::function<void(float)> each_frame,
+                 std::function<void(float)> master_volume);
+  void set_scene_loader(SceneFileLoader loader) { scene_loader_ = std::move(loader); }
+  void set_settings(nlohmann::json settings) { settings_ = std::move(settings); }
   void set_physics(std::unique_ptr<PhysicsStepper> p) { physics_ = std::move(p); }
   // Real seconds spent in physics steps since launch (for the frame benchmarks).
   // Time inside Bullet outside the step (the raycast vehicles' own step, ray queries) is added.
@@ -182,9 +193,11 @@ class World {
   const Registry& registry_;
   LaunchOptions options_;
   Log log_;
-  std::unique_ptr<Prefs> prefs_;
-  std::unique_ptr<AudioBackend> audio_;
-  std::unique_ptr<AssetDb> assets_;
+  std::shared_ptr<Prefs> prefs_;
+  std::shared_ptr<AudioBackend> audio_;
+  std::function<void(float)> audio_frame_, audio_volume_;
+  std::shared_ptr<AssetDb> assets_;
+  SceneFileLoader scene_loader_;
   std::unique_ptr<PhysicsStepper> physics_;
   nlohmann::json settings_;
   Input input_;

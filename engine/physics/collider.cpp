@@ -6,8 +6,8 @@
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/components.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/mesh_source.h"
 
 namespace r20 {
 
@@ -134,7 +134,7 @@ MeshCollider::~MeshCollider() = default;
 
 void MeshCollider::on_awake() {
   if (!sharedMesh)
-    if (auto* filter = object().get_component<MeshFilter>()) sharedMesh = filter->sharedMesh;
+    if (auto* source = object().get_component<MeshSource>()) sharedMesh = source->source_mesh();
   Collider::on_awake();
 }
 

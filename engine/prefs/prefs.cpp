@@ -363,19 +363,19 @@ void Prefs::save() {
   }
 }
 
-fs::path Prefs::default_dir() {
+fs::path Prefs::default_dir(std::string_view app, const char* env_var) {
   auto env = [](const char* name) -> std::string {
     const char* v = std::getenv(name);
     return v != nullptr ? v : "";
   };
-  if (std::string d = env("ROUTE20_DATA_DIR"); !d.empty()) return d;
-  if (std::string x = env("XDG_DATA_HOME"); !x.empty() && fs::path(x).is_absolute()) return fs::path(x) / "route20";
+  if (std::string d = env(env_var); !d.empty()) return d;
+  if (std::string x = env("XDG_DATA_HOME"); !x.empty() && fs::path(x).is_absolute()) return fs::path(x) / app;
   std::string home = env("HOME");
   if (home.empty()) {
     if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) home = pw->pw_dir;
   }
   if (home.empty()) home = ".";
-  return fs::path(home) / ".local" / "share" / "route20";
+  return fs::path(home) / ".local" / "share" / app;
 }
 
 std::int32_t saturating_add(std::int32_t a, std::int32_t b) {

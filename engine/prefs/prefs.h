@@ -35,9 +35,9 @@ class Prefs {
   const std::filesystem::path& file() const { return file_; }
   const std::filesystem::path& dir() const { return dir_; }
 
-  // Folder for saves: $ROUTE20_DATA_DIR if set and non-empty, else $XDG_DATA_HOME/route20 (when
-  // set to an absolute path), else $HOME/.local/share/route20.
-  static std::filesystem::path default_dir();
+  // Folder for saves of the program `app`: $<env_var> if set and non-empty, else
+  // $XDG_DATA_HOME/<app> (when set to an absolute path), else $HOME/.local/share/<app>.
+  static std::filesystem::path default_dir(std::string_view app, const char* env_var);
 
   static constexpr int kVersion = 1;
   static constexpr const char* kFileName = "prefs.json";

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/scene/mesh_source.h"
 
 namespace r20 {
 
@@ -26,11 +27,12 @@ class Camera final : public Component {
 };
 
 // The mesh an object shows; its own mesh is a private copy made on first change.
-class MeshFilter final : public Component {
+class MeshFilter final : public Component, public MeshSource {
   R20_COMPONENT(MeshFilter)
  public:
   Mesh* sharedMesh = nullptr;
   Mesh* mesh();  // private copy on first use, so changes stay on this object
+  Mesh* source_mesh() const override { return sharedMesh; }
 };
 
 class Renderer : public Component {

@@ -1,5 +1,7 @@
 #include "engine/scene/assets.h"
+#include "engine/scene/primitives.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/registry.h"
@@ -66,7 +68,18 @@ AssetDb::AssetDb(std::filesystem::path assets_dir) : dir_(std::move(assets_dir))
       } else if (k == "unlit") {
         if (!v.is_boolean()) throw SceneError(f, p + "/unlit", "true or false");
         mat->unlit = v.get<bool>();
-      } else throw SceneError(f, p + "/" + k, "one of color, texture, unlit");
+      } else if (k == "surface") {
+        static const std::pair<const char*, Surface> kinds[] = {
+            {"plain", Surface::plain}, {"road", Surface::road},     {"grass", Surface::grass},
+            {"water", Surface::water}, {"fire", Surface::fire},     {"mud", Surface::mud},
+            {"verge", Surface::verge}, {"slowmo", Surface::slowmo}, {"sky", Surface::sky}};
+        const auto* found = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& e) {
+          return v.is_string() && v.get<std::string>() == e.first;
+        });
+        if (found == std::end(kinds))
+          throw SceneError(f, p + "/surface", "plain, road, grass, water, fire, mud, verge, slowmo or sky");
+        mat->surface = found->second;
+      } else throw SceneError(f, p + "/" + k, "one of color, texture, unlit, surface");
     }
     materials_[name] = std::move(mat);
   }

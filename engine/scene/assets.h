@@ -22,11 +22,16 @@ struct Texture {
   std::shared_ptr<void> gpu;  // the renderer's upload
 };
 
+// The kind of surface a material shades as, beyond its colour ("surface" in assets.json). A sky
+// material is never drawn as a mesh: the renderer paints the sky behind everything instead.
+enum class Surface : std::uint8_t { plain, road, grass, water, fire, mud, verge, slowmo, sky };
+
 struct Material {
   std::string name;
   Color color{1.0f};
   Texture* texture = nullptr;
   bool unlit = false;
+  Surface surface = Surface::plain;
   bool shared = true;  // an asset; false for a renderer's private copy
 };
 
@@ -48,10 +53,6 @@ struct Prefab {
   std::filesystem::path file;
   nlohmann::json root;
 };
-
-// Shapes every scene can name without listing them: "box", "cylinder", "sphere", "plane",
-// "quad", "wedge". Generated on first use.
-std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind);
 
 class AssetDb {
  public:

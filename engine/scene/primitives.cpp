@@ -1,8 +1,9 @@
-// Generated meshes that every scene can name: unit-sized, centred on the origin.
+// Generated meshes that every scene can name: unit-sized, centred on the origin. These are the
+// only meshes of the game: drawn, collided with and tested as they come out of here.
+#include "engine/scene/primitives.h"
+
 #include <cmath>
 #include <numbers>
-
-#include "engine/scene/assets.h"
 
 namespace r20 {
 
@@ -16,19 +17,22 @@ void Mesh::recompute_bounds() {
 }
 
 namespace {
-void add_quad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+// Corners a, b, c, d run counter-clockwise about the normal n (cross(b - a, c - a) points along
+// it); u runs from a to b, v from a to d.
+void add_quad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n,
+              std::initializer_list<Vec2> uvs = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)}) {
   const auto base = static_cast<std::uint32_t>(m.positions.size());
   for (Vec3 p : {a, b, c, d}) {
     m.positions.push_back(p);
     m.normals.push_back(n);
   }
-  m.uvs.insert(m.uvs.end(), {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)});
+  m.uvs.insert(m.uvs.end(), uvs);
   m.submeshes[0].insert(m.submeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void box(Mesh& m) {
   const float h = 0.5f;
-  // Each face counter-clockwise seen from outside.
+  // Each face counter-clockwise about its outward normal.
   add_quad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
   add_quad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
   add_quad(m, {h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}, {1, 0, 0});
@@ -98,7 +102,9 @@ void sphere(Mesh& m, int rings, int segments) {
   for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rings); ++r)
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
       const std::uint32_t a = r * row + s, b = a + row;
-      m.submeshes[0].insert(m.submeshes[0].end(), {a, a + 1, b, a + 1, b + 1, b});
+      // The rows at the poles close into fans: their other triangle would have no area.
+      if (r > 0) m.submeshes[0].insert(m.submeshes[0].end(), {a, a + 1, b});
+      if (r + 1 < static_cast<std::uint32_t>(rings)) m.submeshes[0].insert(m.submeshes[0].end(), {a + 1, b + 1, b});
     }
 }
 }  // namespace
@@ -109,7 +115,11 @@ std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind) {
   if (kind == "box") box(*m);
   else if (kind == "wedge") wedge(*m);
   else if (kind == "plane") add_quad(*m, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0});
-  else if (kind == "quad") add_quad(*m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1});
+  // Seen from its front (+z) in the left-handed world, +x is on the left: u runs from right to
+  // left so a picture reads the right way round, v = 0 is the picture's top.
+  else if (kind == "quad")
+    add_quad(*m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1},
+             {Vec2(1, 1), Vec2(0, 1), Vec2(0, 0), Vec2(1, 0)});
   else if (kind == "cylinder") cylinder(*m, 24);
   else if (kind == "sphere") sphere(*m, 12, 24);
   else return nullptr;

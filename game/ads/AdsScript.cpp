@@ -5,11 +5,11 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/shared_state.h"
 #include "packages/ads/video_ad_service.h"
 
 namespace r20 {
 
-Ref<AdsScript> AdsScript::instance;
 
 namespace {
 // A double as the shortest text that reads back: 10, 2.5.
@@ -135,7 +135,7 @@ void AdsScript::HandleUserEarnedReward(RewardedAd&, const Reward& args) {
   world().log().write("HandleRewardedAdRewarded event received for " + shortest(args.Amount) + " " + args.Type);
   world().log().write("Congratulation You Recevie 1000 Coins");
   Prefs& prefs = world().prefs();
-  prefs.set_int("Secore", saturating_add(prefs.get_int("Secore"), 1000));
+  prefs.set_int(keys::Secore, saturating_add(prefs.get_int(keys::Secore), 1000));
 }
 
 void AdsScript::LoadingMain() { world().load_scene(1); }

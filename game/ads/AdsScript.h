@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
+#include "game/shell/shared_state.h"
 #include "packages/ads/ad_unit_service.h"
 
 namespace r20 {
@@ -27,7 +28,7 @@ class AdsScript final : public Behaviour {
 
  public:
   bool TestAD = false;
-  static Ref<AdsScript> instance;  // the facade created last
+  static inline Ref<AdsScript>& instance = shared::ads_instance;  // the facade created last
 
   void on_create() override;
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "game/settings/PlayerSettings.h"
 
 namespace r20 {
 
-Ref<SoundManager> SoundManager::soundManager;
 
 // The first manager of the run stays; a later one (its scene loaded again) removes itself.
 void SoundManager::on_create() {
@@ -19,6 +19,8 @@ void SoundManager::on_start() {
   soundVol = 1.0f;
   isMusicON = true;
   isSoundON = true;
+  // The player's settings (volumes, full screen) from the first music on.
+  PlayerSettings::of(world()).apply();
   PlayMusic(0);
 }
 

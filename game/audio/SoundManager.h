@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -15,7 +16,7 @@ struct AudioClip;
 class SoundManager final : public Behaviour {
   R20_COMPONENT(SoundManager)
  public:
-  static Ref<SoundManager> soundManager;
+  static inline Ref<SoundManager>& soundManager = shared::sound_manager;
   static SoundManager* Instance() { return soundManager.get(); }
 
   AudioClip* mainMenuMusic = nullptr;   // music 0

@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -15,8 +16,8 @@ void set(const ObjectRef& o, bool active) {
 // A bought vehicle's button goes, whatever the arrows did this frame.
 void BUY_Vehicals::update() {
   Prefs& prefs = world().prefs();
-  if (prefs.get_int("Buyed2") == 1) set(Buy2, false);
-  if (prefs.get_int("Buyed3") == 1) set(Buy3, false);
+  if (prefs.get_int(keys::Buyed2) == 1) set(Buy2, false);
+  if (prefs.get_int(keys::Buyed3) == 1) set(Buy3, false);
 }
 
 void BUY_Vehicals::Click_Next() {
@@ -50,25 +51,25 @@ void BUY_Vehicals::Click_Back() {
 
 void BUY_Vehicals::BuyV2() {
   Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int("Secore");
+  const std::int32_t balance = prefs.get_int(keys::Secore);
   world().log().write(std::to_string(balance));
   if (balance < 1000) {
     set(Coins_Low, true);
     return;
   }
-  prefs.set_int("Secore", saturating_add(balance, -1000));
-  prefs.set_int("Buyed2", 1);
+  prefs.set_int(keys::Secore, saturating_add(balance, -1000));
+  prefs.set_int(keys::Buyed2, 1);
 }
 
 void BUY_Vehicals::BuyV3() {
   Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int("Secore");
+  const std::int32_t balance = prefs.get_int(keys::Secore);
   if (balance < 2000) {
     set(Coins_Low, true);
     return;
   }
-  prefs.set_int("Secore", saturating_add(balance, -2000));
-  prefs.set_int("Buyed3", 1);
+  prefs.set_int(keys::Secore, saturating_add(balance, -2000));
+  prefs.set_int(keys::Buyed3, 1);
 }
 
 void BUY_Vehicals::reflect(TypeBuilder<BUY_Vehicals>& t) {

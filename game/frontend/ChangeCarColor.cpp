@@ -7,7 +7,6 @@
 
 namespace r20 {
 
-std::int32_t ChangeCarColor::CheckColorSelection = 0;
 
 bool body_colour(std::int32_t number, Color& out) {
   static const Color colours[] = {

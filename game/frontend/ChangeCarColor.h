@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object_ref.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -20,7 +21,7 @@ class ChangeCarColor final : public Behaviour {
   R20_COMPONENT(ChangeCarColor)
  public:
   Ref<Renderer> BlueCarBody;
-  static std::int32_t CheckColorSelection;
+  static inline std::int32_t& CheckColorSelection = shared::CheckColorSelection;
 
   void on_create() override;
   void RedColorF() { choose(1); }

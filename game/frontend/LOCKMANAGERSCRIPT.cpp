@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -21,7 +22,7 @@ constexpr Member kLocks[] = {&LOCKMANAGERSCRIPT::lock1, &LOCKMANAGERSCRIPT::lock
 // The key is read again for each candidate, as each comparison asks the store.
 void LOCKMANAGERSCRIPT::on_create() {
   for (int v = 2; v <= 10; ++v)
-    if (world().prefs().get_int("unlock") == v) open_up_to(v);
+    if (world().prefs().get_int(keys::unlock) == v) open_up_to(v);
 }
 
 void LOCKMANAGERSCRIPT::open_up_to(int n) {

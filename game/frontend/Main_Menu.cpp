@@ -7,10 +7,9 @@
 #include "game/ads/AdsScript.h"
 #include "game/ads/settings_links.h"
 #include "game/audio/SoundManager.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
-
-std::int32_t Main_Menu::Car_Count = 0;
 
 namespace {
 void set(const ObjectRef& o, bool active) {
@@ -26,10 +25,10 @@ void Main_Menu::on_start() {
   world().set_time_scale(1.0f);
   if (ads()) ads()->ShowBanner("BottomRight");
   Prefs& prefs = world().prefs();
-  if (prefs.get_int("ClickNext") == 1) {
+  if (prefs.get_int(keys::ClickNext) == 1) {
     set(MainPannel, false);
     set(Levels, true);
-    prefs.set_int("ClickNext", 0);
+    prefs.set_int(keys::ClickNext, 0);
   }
   show_kept_vehicle();
 }
@@ -43,7 +42,7 @@ void Main_Menu::show_kept_vehicle() {
 }
 
 void Main_Menu::update() {
-  if (txt) txt->text = std::to_string(world().prefs().get_int("Secore"));
+  if (txt) txt->text = std::to_string(world().prefs().get_int(keys::Secore));
 }
 
 // ---- panels ---------------------------------------------------------------------------------
@@ -91,7 +90,7 @@ void Main_Menu::level2back() {
 }
 
 void Main_Menu::Select_Level(std::int32_t Level) {
-  world().prefs().set_int("Levels", Level);
+  world().prefs().set_int(keys::Levels, Level);
   set(Levels, false);
   set(loading, true);
   world().set_time_scale(1.0f);  // delays run in game time; a frozen scale would hold them
@@ -155,10 +154,10 @@ void Main_Menu::buy_buttons_for(std::int32_t index) {
   Prefs& prefs = world().prefs();
   if (index == 1) {
     set(BUY2, false);
-    set(BUY1, prefs.get_int("Bike2") != 1);
+    set(BUY1, prefs.get_int(keys::Bike2) != 1);
   } else if (index == 2) {
     set(BUY1, false);
-    set(BUY2, prefs.get_int("Bike3") != 1);
+    set(BUY2, prefs.get_int(keys::Bike3) != 1);
   } else {
     set(BUY1, false);
     set(BUY2, false);
@@ -195,26 +194,26 @@ void Main_Menu::backcar() {
 
 void Main_Menu::BuyV2() {
   Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int("Secore");
+  const std::int32_t balance = prefs.get_int(keys::Secore);
   if (balance < 1000) {
     set(low_Coins_Text, true);
     return;
   }
-  prefs.set_int("Secore", saturating_add(balance, -1000));
+  prefs.set_int(keys::Secore, saturating_add(balance, -1000));
   set(BUY1, false);
-  prefs.set_int("Bike2", 1);
+  prefs.set_int(keys::Bike2, 1);
 }
 
 void Main_Menu::BuyV3() {
   Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int("Secore");
+  const std::int32_t balance = prefs.get_int(keys::Secore);
   if (balance < 2000) {
     set(low_Coins_Text, true);
     return;
   }
-  prefs.set_int("Secore", saturating_add(balance, -2000));
+  prefs.set_int(keys::Secore, saturating_add(balance, -2000));
   set(BUY2, false);
-  prefs.set_int("Bike3", 1);
+  prefs.set_int(keys::Bike3, 1);
 }
 
 // ---- bike colour arrows: recolour the shared bike material --------------------------------

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
 #include "engine/ui/widgets.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -37,7 +38,7 @@ class Main_Menu final : public Behaviour {
   Material* Bike = nullptr;
   ObjectRef N1, N2, P1, P2;
 
-  static std::int32_t Car_Count;  // the vehicle index for the whole run
+  static inline std::int32_t& Car_Count = shared::Car_Count;  // the vehicle index for the whole run
 
   void on_start() override;
   void update() override;

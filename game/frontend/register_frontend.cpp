@@ -5,6 +5,7 @@
 #include "game/frontend/ChangeColorInGame.h"
 #include "game/frontend/LOCKMANAGERSCRIPT.h"
 #include "game/frontend/LevelHandler.h"
+#include "game/frontend/LevelStars.h"
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/PanelSwitch.h"
 #include "game/frontend/busselaction.h"
@@ -26,6 +27,7 @@ void register_frontend_types(Registry& r) {
   r.add<ChangeCarColor>();
   r.add<ChangeColorInGame>();
   r.add<PanelSwitch>();
+  r.add<LevelStars>();
 }
 
 }  // namespace r20

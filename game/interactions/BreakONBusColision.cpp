@@ -7,7 +7,6 @@
 
 namespace r20 {
 
-bool BreakONBusColision::IsCarStop = false;
 int BreakONBusColision::stop_load_ = 0;
 
 bool BreakONBusColision::car_stop(const World& world) {

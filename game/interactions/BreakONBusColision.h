@@ -8,6 +8,7 @@
 // inside a volume (a crash, a restart) is cleared as soon as the next scene's braking traffic or
 // wheels look at it, so traffic no longer stands still at the start of the next level.
 #include "engine/core/component.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -16,7 +17,7 @@ class World;
 class BreakONBusColision final : public Behaviour {
   R20_COMPONENT(BreakONBusColision)
  public:
-  static bool IsCarStop;
+  static inline bool& IsCarStop = shared::IsCarStop;
 
   // IsCarStop as it holds for the scene now running (see above).
   static bool car_stop(const World& world);

@@ -19,6 +19,7 @@ void SpeedUpBike::on_trigger_enter(Collider&) {
   enable(BikeCam, false);
   enable(AnimCam, true);
   invoke("BackToGame", 2.0f);
+  set_object_active(BikeAnim, true);  // the cut scene's bike shows only while it jumps
   enable(RampAnimator, true);
 }
 

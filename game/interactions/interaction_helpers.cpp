@@ -24,7 +24,15 @@ void set_models_active(const std::vector<ObjectRef>& models, bool active) {
 
 void set_own_body_kinematic(const ObjectRef& o, bool kinematic) {
   if (SceneObject* s = o.get())
-    if (RigidBody* rb = s->get_component<RigidBody>()) rb->set_kinematic(kinematic);
+    if (RigidBody* rb = s->get_component<RigidBody>()) {
+      rb->set_kinematic(kinematic);
+      // A vehicle handed back after a stop or a ramp starts from rest: the speed it froze with
+      // would carry it off with no key held.
+      if (!kinematic) {
+        rb->set_velocity(Vec3(0.0f));
+        rb->set_angular_velocity(Vec3(0.0f));
+      }
+    }
 }
 
 void cut_to_stop_camera(const ObjectRef& dummycam, const ObjectRef& maincam) {

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "game/level/level_helpers.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -16,7 +17,7 @@ void Check_Points::on_trigger_enter(Collider& other) {
   set_active(next1, true);
   if (AudioSource* s = chack_point.get()) s->play();
   Prefs& prefs = world().prefs();
-  prefs.set_int("chk", saturating_add(prefs.get_int("chk"), -1));
+  prefs.set_int(keys::chk, saturating_add(prefs.get_int(keys::chk), -1));
   world().destroy(&object());
 }
 

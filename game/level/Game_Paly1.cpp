@@ -3,12 +3,13 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
 void Game_Paly1::on_create() {
   Bus = world().find_with_tag("Player");
-  flag = world().prefs().get_int("Level");
+  flag = world().prefs().get_int(keys::Level);
   if (flag == 0) {
     if (Bus) Bus->set_position(Vec3(0.0f));
     if (Pick) Pick->set_position(Vec3(0.0f));

@@ -8,10 +8,10 @@
 #include "game/ads/AdsScript.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/level_helpers.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
-bool Game_UI::l = false;
 
 namespace {
 void banner() {
@@ -108,7 +108,7 @@ void Game_UI::Home() {
 
 void Game_UI::Next() {
   world().set_master_volume(1.0f);
-  world().prefs().set_int("ClickNext", 1);
+  world().prefs().set_int(keys::ClickNext, 1);
   banner();
   world().load_scene(1);
 }

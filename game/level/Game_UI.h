@@ -4,6 +4,7 @@
 // handlers of the HUD and panel buttons.
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -30,7 +31,7 @@ class Game_UI final : public Behaviour {
   Texture* Bikertex3 = nullptr;
 
   // The level countdown may run (set when the intro ends).
-  static bool l;
+  static inline bool& l = shared::l;
 
   void on_create() override;
   Sequence Wait();

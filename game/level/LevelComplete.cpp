@@ -9,22 +9,23 @@
 #include "engine/prefs/prefs.h"
 #include "game/ads/AdsScript.h"
 #include "game/level/level_helpers.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
 void LevelComplete::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag("Player")) return;
   Prefs& prefs = world().prefs();
-  if (prefs.get_int("chk") > 0) {
+  if (prefs.get_int(keys::chk) > 0) {
     set_active(CheckMissedText, true);
     start_sequence(FailWait());
     return;
   }
   set_active(DRV_CAMERA, false);
   start_sequence(Wait());
-  a = prefs.get_int("Levels");
+  a = prefs.get_int(keys::Levels);
   world().log().write("a = " + std::to_string(a));
-  if (a >= 1 && a <= 20) prefs.set_int("Unlock", a);
+  if (a >= 1 && a <= 20) prefs.set_int(keys::Unlock, a);
 }
 
 Sequence LevelComplete::Wait() {
@@ -36,7 +37,7 @@ Sequence LevelComplete::Wait() {
   co_await seconds(4.0f);
   world().set_time_scale(0.0f);
   Prefs& prefs = world().prefs();
-  prefs.set_int("Secore", saturating_add(prefs.get_int("Secore"), 200));
+  prefs.set_int(keys::Secore, saturating_add(prefs.get_int(keys::Secore), 200));
   world().set_master_volume(0.0f);
   set_active(complete, true);
   if (AdsScript* ads = ad_facade()) {

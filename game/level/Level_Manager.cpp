@@ -10,6 +10,7 @@
 #include "game/ads/AdsScript.h"
 #include "game/level/Game_UI.h"
 #include "game/level/level_helpers.h"
+#include "game/shell/shared_state.h"
 
 namespace r20 {
 
@@ -55,7 +56,7 @@ void Level_Manager::on_create() {
   const std::int32_t v = chosen_vehicle();
   Bike = v >= 0 && static_cast<std::size_t>(v) < trucks.size() ? trucks[static_cast<std::size_t>(v)] : ObjectRef();
   world().set_time_scale(1.0f);
-  a = world().prefs().get_int("Levels");
+  a = world().prefs().get_int(keys::Levels);
   world().log().write("a = " + std::to_string(a));
   if (a >= 1 && a <= 20) {
     const LevelRow& row = kLevels[a - 1];
@@ -73,7 +74,7 @@ void Level_Manager::on_create() {
     }
     if (a == 6 || a == 16) world().log().write("jjbjbjbb");
   }
-  world().prefs().set_int("chk", chk);
+  world().prefs().set_int(keys::chk, chk);
   set_text(Tchk, std::to_string(totalchk));
 }
 
@@ -84,7 +85,7 @@ Sequence Level_Manager::wait() {
 }
 
 void Level_Manager::update() {
-  set_text(Rchk, std::to_string(world().prefs().get_int("chk")));
+  set_text(Rchk, std::to_string(world().prefs().get_int(keys::chk)));
   if (!Game_UI::l) return;
   time -= world().delta_time();
   set_text(Timertext, countdown_text(time));

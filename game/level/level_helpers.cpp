@@ -27,7 +27,14 @@ RigidBody* vehicle_body(ObjectRef vehicle) {
 }
 
 void set_vehicle_kinematic(ObjectRef vehicle, bool kinematic) {
-  if (RigidBody* rb = vehicle_body(vehicle)) rb->set_kinematic(kinematic);
+  if (RigidBody* rb = vehicle_body(vehicle)) {
+    rb->set_kinematic(kinematic);
+    // Released from an arrival point, the vehicle starts from rest, not at the speed it froze with.
+    if (!kinematic) {
+      rb->set_velocity(Vec3(0.0f));
+      rb->set_angular_velocity(Vec3(0.0f));
+    }
+  }
 }
 
 AdsScript* ad_facade() { return AdsScript::instance.get(); }

@@ -4,6 +4,9 @@
 #include "game/level/Game_PLay.h"
 #include "game/level/Game_Paly1.h"
 #include "game/level/Game_UI.h"
+#include "game/level/GatePointer.h"
+#include "game/level/IntroCountdown.h"
+#include "game/level/TutorialTips.h"
 #include "game/level/LevelComplete.h"
 #include "game/level/Level_Complete.h"
 #include "game/level/Level_Manager.h"
@@ -24,6 +27,9 @@ void register_level_types(Registry& r) {
   r.add<Check_Points>();
   r.add<star>();
   r.add<Decrease_TimeScale>();
+  r.add<IntroCountdown>();
+  r.add<GatePointer>();
+  r.add<TutorialTips>();
 }
 
 }  // namespace r20

@@ -21,11 +21,10 @@ constexpr float kStuckAfter = 2.5f;   // seconds pushing without moving
 constexpr float kBackFor = 1.5f;      // seconds of reversing to get free
 }  // namespace
 
-Autopilot::Autopilot(World& world) : world_(world) {}
+Autopilot::Autopilot(World& world) : world_(world) { world.service<DriverSeat>().driver = this; }
 
 void Autopilot::set_enabled(World& world, bool on) { world.service<Autopilot>().set_on(on); }
 bool Autopilot::enabled(World& world) { return world.service<Autopilot>().on(); }
-void Autopilot::hold(World& world, bool on) { world.service<Autopilot>().hold(on); }
 void Autopilot::set_reference(World& world, bool on) { world.service<Autopilot>().set_reference(on); }
 
 void Autopilot::set_on(bool on) {
@@ -220,7 +219,7 @@ DriveInput Autopilot::drive(const Vehicle& v, float dt) {
     locate(pos, false);
   }
   if (arc_.back() - progress_ <= kEndSlack) finished_ = true;
-  if (held_ || finished_) {
+  if (finished_) {
     stuck_ = 0.0f;
     return DriveInput::hold();
   }

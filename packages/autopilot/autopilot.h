@@ -4,7 +4,7 @@
 // instead of reading the keys. It follows the live DrivingLine nearest the vehicle, found again
 // whenever the old one is gone or inactive (a level change), with pure-pursuit steering that looks
 // further ahead the faster it goes; it slows for bends and for the line's speed limits in time to
-// make them, waits while held, and backs off a little when it is stuck against something.
+// make them, and backs off a little when it is stuck against something.
 // A frozen vehicle never asks, so the autopilot never drives one.
 //
 // It keeps the line's lane offsets for its kind of vehicle (around what would harm it) and waits
@@ -15,7 +15,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object_ref.h"
-#include "packages/vehicle/drive_input.h"
+#include "packages/vehicle/auto_driver.h"
 
 namespace r20 {
 
@@ -24,25 +24,20 @@ class Vehicle;
 class DrivingLine;
 class SceneObject;
 
-class Autopilot {
+class Autopilot final : public AutoDriver {
  public:
-  explicit Autopilot(World& world);
+  explicit Autopilot(World& world);  // takes the world's driver seat
 
   static void set_enabled(World& world, bool on);
   static bool enabled(World& world);
-  // Makes the autopilot wait (brakes on) until released: bus stops, yielding traffic.
-  static void hold(World& world, bool on);
   static void set_reference(World& world, bool on);
 
-  bool on() const { return on_; }
+  bool on() const override { return on_; }
   void set_on(bool on);
-  void hold(bool on) { held_ = on; }
-  bool holding() const { return held_; }
   void set_reference(bool on) { reference_ = on; }
   bool reference() const { return reference_; }
 
-  // Input for this physics step of `vehicle` (dt seconds of game time).
-  DriveInput drive(const Vehicle& vehicle, float dt);
+  DriveInput drive(const Vehicle& vehicle, float dt) override;
 
   // Progress on the current line, for tests and the console.
   const DrivingLine* line() const;
@@ -60,7 +55,6 @@ class Autopilot {
 
   World& world_;
   bool on_ = false;
-  bool held_ = false;
   bool reference_ = false;
   Ref<DrivingLine> line_;
   ObjectRef vehicle_;

@@ -11,7 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/widgets.h"
-#include "packages/autopilot/autopilot.h"
+#include "packages/vehicle/auto_driver.h"
 #include "packages/vehicle/vehicle_rig.h"
 
 namespace r20 {
@@ -123,9 +123,9 @@ void Vehicle::fixed_update() {
   const float dt = world().fixed_delta_time();
   DriveInput in = DriveInput::hold();
   if (can_drive() && answers_player()) {
-    Autopilot& pilot = world().service<Autopilot>();
-    if (pilot.on() && object().compare_tag("Player")) {
-      in = pilot.drive(*this, dt);
+    AutoDriver* pilot = world().service<DriverSeat>().driver;
+    if (pilot && pilot->on() && object().compare_tag("Player")) {
+      in = pilot->drive(*this, dt);
       autopilot_ = true;
     } else {
       in = player_input();

@@ -7,7 +7,7 @@
 
 #include "app/registry.h"
 #include "engine/core/world.h"
-#include "engine/physics_install.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/loader.h"
 
 using namespace r20;

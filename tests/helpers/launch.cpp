@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "app/registry.h"
-#include "app/scenes.h"
-#include "engine/physics_install.h"
+#include "game/shell/scenes.h"
+#include "engine/physics/physics_world.h"
 
 namespace r20::test {
 

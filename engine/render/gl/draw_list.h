@@ -16,6 +16,8 @@ namespace r20::gl {
 using MeshId = std::uint32_t;     // 0 is never a mesh
 using TextureId = std::uint32_t;  // 0 means "no texture" (plain white)
 
+// The renderer works in the game's world: x right, y up, z forward (left-handed). A camera's eye
+// space looks along +z; `view` takes world to eye space.
 struct Camera {
   glm::mat4 view{1.0f};
   float fov_y_deg = 60.0f;
@@ -41,18 +43,44 @@ struct Fog {
   float end = 300.0f;
 };
 
+// How a surface is shaded beyond its colour: patterns worked out in the shader, so they need no
+// texture and stay sharp at any distance. Roads read their uvs as (across 0..1, metres along);
+// the others follow world x and z, so neighbouring pieces join without seams.
+enum class Surface : std::uint8_t { plain, road, grass, water, fire, mud, verge, slowmo };
+
 struct DrawItem {
   MeshId mesh = 0;
   glm::mat4 model{1.0f};
   glm::vec4 colour{1.0f};  // multiplies the texture; alpha < 1 draws blended after the opaque
   TextureId texture = 0;
-  bool unlit = false;  // colour as given, no shading (lamps, sky, particles)
+  bool unlit = false;  // colour as given, no shading (lamps, particles)
+  Surface surface = Surface::plain;
+  bool casts_shadow = true;
+  glm::vec2 uv_scale{1.0f};  // multiplies the mesh's uvs (a road's length in metres)
+};
+
+// A gradient behind everything, drawn where nothing else is, so no far plane ever cuts it.
+// Near the horizon it turns into the fog colour, so distant ground melts into it.
+struct Sky {
+  bool enabled = false;
+  glm::vec3 top{0.35f, 0.55f, 0.9f};
+  glm::vec3 horizon{0.75f, 0.85f, 0.95f};
+};
+
+// The sun's shadows over a square `radius` metres around `centre` (where the camera looks).
+struct Shadows {
+  bool enabled = false;
+  glm::vec3 centre{0.0f};
+  float radius = 60.0f;
 };
 
 struct SceneView {
   Camera camera;
   DirectionalLight light;
   Fog fog;
+  Sky sky;
+  Shadows shadows;
+  float time = 0.0f;  // seconds, for moving water and flames
   std::vector<DrawItem> items;
 };
 

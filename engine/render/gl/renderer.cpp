@@ -7,11 +7,11 @@
 #include <stdexcept>
 
 #include "engine/render/gl/image_io.h"
-#include "engine/render/gl/primitives.h"
 #include "engine/render/gl/scene_pass.h"
 #include "engine/render/gl/text_cache.h"
 #include "engine/render/gl/ui_pass.h"
 #include "engine/render/gl/window.h"
+#include "engine/scene/assets.h"
 
 namespace r20::gl {
 namespace {
@@ -22,21 +22,23 @@ struct Vertex {
   glm::vec2 uv;
 };
 
-void check_mesh(const MeshData& m) {
+void check_mesh(const Mesh& m) {
   const auto n = m.positions.size();
-  if (!m.normals.empty() && m.normals.size() != n)
-    throw std::invalid_argument("mesh: " + std::to_string(m.normals.size()) + " normals for " +
-                                std::to_string(n) + " positions");
+  if (m.normals.size() != n)
+    throw std::invalid_argument("mesh " + m.name + ": " + std::to_string(m.normals.size()) +
+                                " normals for " + std::to_string(n) + " positions");
   if (!m.uvs.empty() && m.uvs.size() != n)
-    throw std::invalid_argument("mesh: " + std::to_string(m.uvs.size()) + " uvs for " +
-                                std::to_string(n) + " positions");
-  if (m.indices.size() % 3 != 0)
-    throw std::invalid_argument("mesh: index count " + std::to_string(m.indices.size()) +
-                                " is not a multiple of 3");
-  for (auto i : m.indices)
-    if (i >= n)
-      throw std::invalid_argument("mesh: index " + std::to_string(i) + " past the last of " +
-                                  std::to_string(n) + " vertices");
+    throw std::invalid_argument("mesh " + m.name + ": " + std::to_string(m.uvs.size()) +
+                                " uvs for " + std::to_string(n) + " positions");
+  for (const auto& sub : m.submeshes) {
+    if (sub.size() % 3 != 0)
+      throw std::invalid_argument("mesh " + m.name + ": index count " +
+                                  std::to_string(sub.size()) + " is not a multiple of 3");
+    for (auto i : sub)
+      if (i >= n)
+        throw std::invalid_argument("mesh " + m.name + ": index " + std::to_string(i) +
+                                    " past the last of " + std::to_string(n) + " vertices");
+  }
 }
 
 }  // namespace
@@ -47,6 +49,7 @@ struct Renderer::Impl {
   TextureTable textures;        // slot 0: white
   std::vector<glm::ivec2> texture_sizes;
   std::vector<Vertex> scratch;  // interleaving buffer, reused by uploads
+  std::vector<std::uint32_t> indices;
   std::vector<std::uint8_t> pixels;
   glm::ivec2 viewport{0};
   FrameStats stats;
@@ -56,31 +59,25 @@ struct Renderer::Impl {
   float anisotropy = 1.0f;  // 1: off
 
   Impl(Window& w, const RendererOptions& o)
-      : window(w), text(o.font_regular, o.font_bold, o.text_cache_entries) {}
+      : window(w), scene(o.shadow_map_size), text(o.font_regular, o.font_bold, o.text_cache_entries) {}
 
   // `data` has passed check_mesh().
-  void fill(GpuMesh& gm, const MeshData& data) {
-    const MeshData* src = &data;
-    MeshData with_normals;
-    if (data.normals.empty() && !data.positions.empty()) {
-      with_normals = data;
-      compute_normals(with_normals);
-      src = &with_normals;
-    }
-    scratch.resize(src->positions.size());
+  void fill(GpuMesh& gm, const Mesh& data) {
+    scratch.resize(data.positions.size());
     for (std::size_t i = 0; i < scratch.size(); ++i)
-      scratch[i] = {src->positions[i], src->normals[i],
-                    src->uvs.empty() ? glm::vec2{0} : src->uvs[i]};
+      scratch[i] = {data.positions[i], data.normals[i], data.uvs.empty() ? glm::vec2{0} : data.uvs[i]};
+    indices.clear();
+    for (const auto& sub : data.submeshes) indices.insert(indices.end(), sub.begin(), sub.end());
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(Vertex)),
                  scratch.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
-    gm.index_count = static_cast<GLsizei>(data.indices.size());
+    gm.index_count = static_cast<GLsizei>(indices.size());
   }
 
   GLuint make_texture(int width, int height, const std::uint8_t* rgba,
@@ -143,7 +140,7 @@ Renderer::~Renderer() {
     if (t) glDeleteTextures(1, &t);
 }
 
-MeshId Renderer::upload_mesh(const MeshData& mesh) {
+MeshId Renderer::upload_mesh(const Mesh& mesh) {
   check_mesh(mesh);  // before any GL object exists, so a bad mesh leaks nothing
   GpuMesh gm;
   glGenVertexArrays(1, &gm.vao);
@@ -167,7 +164,7 @@ MeshId Renderer::upload_mesh(const MeshData& mesh) {
   return static_cast<MeshId>(impl_->meshes.size() - 1);
 }
 
-void Renderer::update_mesh(MeshId id, const MeshData& mesh) {
+void Renderer::update_mesh(MeshId id, const Mesh& mesh) {
   GpuMesh* gm = impl_->find_mesh(id);
   if (!gm) throw std::invalid_argument("update_mesh: no mesh " + std::to_string(id));
   check_mesh(mesh);
@@ -222,9 +219,7 @@ void Renderer::begin_frame(int width, int height, glm::vec4 clear_colour) {
 }
 
 void Renderer::draw_scene(const SceneView& view) {
-  const float aspect =
-      static_cast<float>(impl_->viewport.x) / static_cast<float>(impl_->viewport.y);
-  impl_->scene.draw(view, aspect, impl_->meshes, impl_->textures, impl_->stats);
+  impl_->scene.draw(view, impl_->viewport, impl_->meshes, impl_->textures, impl_->stats);
 }
 
 void Renderer::draw_ui(const UiList& ui) {

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "engine/render/gl/draw_list.h"
-#include "engine/render/gl/mesh_data.h"
 #include "engine/render/gl/text_cache_stats.h"
+
+namespace r20 {
+struct Mesh;
+}
 
 namespace r20::gl {
 
@@ -24,6 +27,7 @@ struct RendererOptions {
   // Anisotropic filtering for smooth textures (roads seen at grazing angles). -1: 8x on a GPU, off
   // on a software renderer, where it made the demo frame 8 times slower for a barely visible gain.
   float anisotropy = -1.0f;
+  int shadow_map_size = 1024;  // texels a side; 0: no shadows
 };
 
 struct TextureOptions {
@@ -34,6 +38,7 @@ struct TextureOptions {
 // Counted since begin_frame().
 struct FrameStats {
   int draw_calls = 0;
+  int shadow_draw_calls = 0;
   int triangles = 0;
   int skipped_items = 0;  // items naming a mesh that does not exist (freed or never made)
 };
@@ -46,10 +51,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Ids are never reused, so a stale id draws nothing rather than someone else's mesh.
+  // Uploads the engine's mesh as it is: its winding, normals and uvs, every submesh in one
+  // index list. Ids are never reused, so a stale id draws nothing rather than someone else's.
   // Throws std::invalid_argument for an index past the last vertex or mismatched attributes.
-  MeshId upload_mesh(const MeshData& mesh);
-  void update_mesh(MeshId id, const MeshData& mesh);
+  MeshId upload_mesh(const Mesh& mesh);
+  void update_mesh(MeshId id, const Mesh& mesh);
   void free_mesh(MeshId id);
 
   TextureId upload_texture(int width, int height, const std::uint8_t* rgba,

@@ -4,79 +4,311 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
+#include <stdexcept>
+#include <string>
 
 #include "engine/render/gl/renderer.h"
 
 namespace r20::gl {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Every source here is also valid GLSL ES 3.00: float literals everywhere, texture(), an out
+// variable for the colour, explicit precision on the shadow sampler.
+const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
+uniform mat4 u_light_view_proj;
+uniform vec2 u_uv_scale;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_world;
+out vec4 v_light;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_normal = u_normal_matrix * a_normal;
-  v_uv = a_uv;
+  v_uv = a_uv * u_uv_scale;
   v_world = world.xyz;
+  v_light = u_light_view_proj * world;
   gl_Position = u_view_proj * world;
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_world;  // the distance itself is not linear across a big triangle (the ground)
+in vec4 v_light;
 uniform vec3 u_camera;
 uniform sampler2D u_texture;
+uniform highp sampler2DShadow u_shadow;
+uniform int u_shadowed;
 uniform vec4 u_colour;
 uniform int u_unlit;
+uniform float u_time;
 uniform vec3 u_to_light;
 uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); 0 turns fog off
 out vec4 o_colour;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+float band(float x, float a, float b) { return step(a, x) * step(x, b); }
+
 void main() {
   vec4 base = texture(u_texture, v_uv) * u_colour;
   if (base.a < 0.004) discard;
   vec3 rgb = base.rgb;
-  if (u_unlit == 0) {
-    float lambert = max(dot(normalize(v_normal), u_to_light), 0.0);
+  vec3 n = normalize(v_normal);
+  float shine = 0.0;   // strength of the sun's glint
+  float glow = 0.0;    // 1: lit by itself
+  vec2 xz = v_world.xz;
+#if SURFACE == 1  // road: kerbs, edge lines, a dashed centre line on grainy asphalt
+  float u = v_uv.x;
+    rgb *= 0.9 + 0.18 * hash(floor(xz * 9.0));
+    float kerb = 1.0 - band(u, 0.045, 0.955);
+    float stripe = step(0.5, fract(v_uv.y * 0.5));
+    rgb = mix(rgb, mix(vec3(0.86, 0.12, 0.1), vec3(0.93), stripe), kerb);
+    float lines = band(u, 0.065, 0.085) + band(u, 0.915, 0.935) +
+                  band(abs(u - 0.5), 0.0, 0.009) * step(0.45, fract(v_uv.y / 6.0));
+    rgb = mix(rgb, vec3(0.92, 0.92, 0.86), min(lines, 1.0) * (1.0 - kerb));
+#elif SURFACE == 2  // grass: patches and blades
+    rgb *= 0.8 + 0.28 * noise(xz * 0.3) + 0.1 * hash(floor(xz * 5.0));
+#elif SURFACE == 3  // water: moving ripples, a glint of the sun, a deep blue
+    float r = noise(xz * 0.9 + u_time * vec2(0.5, 0.3)) + noise(xz * 2.3 - u_time * vec2(0.3, 0.6));
+    rgb = mix(rgb * 0.7, rgb * 1.35 + vec3(0.05, 0.1, 0.12), 0.5 * r);
+    n = normalize(n + vec3(r - 1.0, 0.0, noise(xz * 1.7 + u_time * 0.4) - 0.5) * 0.35);
+    shine = 1.0;
+#elif SURFACE == 4  // fire: rising tongues from deep red to yellow, lit by itself
+    float f = noise(vec2(v_world.x * 1.6 + v_world.z * 0.7, v_world.y * 2.5 - u_time * 3.5)) +
+              0.5 * noise(xz * 3.0 + vec2(0.0, u_time * 2.0));
+    rgb = mix(vec3(0.75, 0.08, 0.02), vec3(1.0, 0.85, 0.2), clamp(f - 0.3, 0.0, 1.0));
+    glow = 1.0;
+#elif SURFACE == 5  // mud: dark puddles in brown, a little wet sheen
+    float m = noise(xz * 0.45) * 0.7 + noise(xz * 2.1) * 0.3;
+    rgb *= mix(0.55, 1.15, smoothstep(0.35, 0.7, m));
+    shine = 0.25 * (1.0 - smoothstep(0.3, 0.5, m));
+#elif SURFACE == 6  // the verge beside a track: loose gravel
+    rgb *= 0.72 + 0.45 * hash(floor(xz * 7.0)) * (0.6 + 0.4 * noise(xz * 0.8));
+#elif SURFACE == 7  // slow motion: bright arrows sliding along the road
+    float arrow = fract(v_world.z * 0.25 - abs(fract(v_world.x * 0.1) - 0.5) * 0.8 - u_time * 0.6);
+    rgb = mix(rgb * 0.75, vec3(0.95, 0.85, 1.0), step(0.75, arrow));
+    glow = 1.0;
+#endif
+  if (u_unlit == 0 && glow == 0.0) {
+    float lambert = max(dot(n, u_to_light), 0.0);
+    if (u_shadowed == 1 && lambert > 0.0) {
+      vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+      if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
+        lambert *= 0.15 + 0.85 * texture(u_shadow, vec3(p.xy, p.z - 0.0015));
+    }
     rgb *= u_ambient + u_light_colour * lambert;
+#if SURFACE == 3 || SURFACE == 5
+    vec3 to_eye = normalize(u_camera - v_world);
+    rgb += u_light_colour * pow(max(dot(reflect(-u_to_light, n), to_eye), 0.0), 48.0) * shine * lambert;
+#endif
   }
   float fog = clamp((distance(v_world, u_camera) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   o_colour = vec4(mix(rgb, u_fog_colour, fog), base.a);
 }
 )";
 
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_light_view_proj;
+void main() { gl_Position = u_light_view_proj * (u_model * vec4(a_position, 1.0)); }
+)";
+
+const char* kShadowFragment = R"(
+out vec4 o_colour;
+void main() { o_colour = vec4(1.0); }
+)";
+
+// One triangle over the whole screen at the far plane; each pixel works out its own direction.
+const char* kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_inverse;  // clip space back to world
+uniform vec3 u_camera;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_fog;
+uniform vec3 u_to_light;
+uniform vec3 u_sun;
+out vec4 o_colour;
+void main() {
+  vec4 far = u_inverse * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - u_camera);
+  float up = clamp(dir.y, 0.0, 1.0);
+  vec3 rgb = mix(u_horizon, u_top, sqrt(up));
+  rgb = mix(u_fog, rgb, smoothstep(0.0, 0.12, dir.y));
+  float sun = max(dot(dir, u_to_light), 0.0);
+  rgb += u_sun * (pow(sun, 900.0) * 1.2 + pow(sun, 12.0) * 0.18) * step(0.0, dir.y);
+  o_colour = vec4(rgb, 1.0);
+}
+)";
+
 }  // namespace
 
-ScenePass::ScenePass() : program_("scene", kVertex, kFragment) {
-  const Program& p = program_;
-  u_model_ = p.uniform("u_model");
-  u_normal_matrix_ = p.uniform("u_normal_matrix");
-  u_view_proj_ = p.uniform("u_view_proj");
-  u_camera_ = p.uniform("u_camera");
-  u_colour_ = p.uniform("u_colour");
-  u_unlit_ = p.uniform("u_unlit");
-  u_to_light_ = p.uniform("u_to_light");
-  u_light_colour_ = p.uniform("u_light_colour");
-  u_ambient_ = p.uniform("u_ambient");
-  u_fog_colour_ = p.uniform("u_fog_colour");
-  u_fog_range_ = p.uniform("u_fog_range");
-  u_texture_ = p.uniform("u_texture");
+ScenePass::ScenePass(int shadow_map_size)
+    : shadow_program_("shadow", kShadowVertex, kShadowFragment),
+      sky_program_("sky", kSkyVertex, kSkyFragment),
+      shadow_size_(shadow_map_size) {
+  for (int i = 0; i < 8; ++i) {
+    Shading& v = shading_[i];
+    const std::string fragment = "#define SURFACE " + std::to_string(i) + "\n" + kFragment;
+    v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
+    const Program& p = v.program;
+    v.model = p.uniform("u_model");
+    v.normal_matrix = p.uniform("u_normal_matrix");
+    v.view_proj = p.uniform("u_view_proj");
+    v.light_view_proj = p.uniform("u_light_view_proj");
+    v.camera = p.uniform("u_camera");
+    v.colour = p.uniform("u_colour");
+    v.unlit = p.uniform("u_unlit");
+    v.uv_scale = p.uniform("u_uv_scale");
+    v.time = p.uniform("u_time");
+    v.to_light = p.uniform("u_to_light");
+    v.light_colour = p.uniform("u_light_colour");
+    v.ambient = p.uniform("u_ambient");
+    v.fog_colour = p.uniform("u_fog_colour");
+    v.fog_range = p.uniform("u_fog_range");
+    v.texture = p.uniform("u_texture");
+    v.shadow = p.uniform("u_shadow");
+    v.shadowed = p.uniform("u_shadowed");
+  }
+  s_model_ = shadow_program_.uniform("u_model");
+  s_light_view_proj_ = shadow_program_.uniform("u_light_view_proj");
+  const Program& k = sky_program_;
+  k_inverse_ = k.uniform("u_inverse");
+  k_camera_ = k.uniform("u_camera");
+  k_top_ = k.uniform("u_top");
+  k_horizon_ = k.uniform("u_horizon");
+  k_fog_ = k.uniform("u_fog");
+  k_to_light_ = k.uniform("u_to_light");
+  k_sun_ = k.uniform("u_sun");
+  glGenVertexArrays(1, &sky_vao_);  // the sky's triangle needs no buffers, but a VAO bound
+
+  if (shadow_size_ > 0) {
+    glGenTextures(1, &shadow_map_);
+    glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadow_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {  // no shadows rather than no picture
+      glDeleteFramebuffers(1, &shadow_fbo_);
+      glDeleteTextures(1, &shadow_map_);
+      shadow_fbo_ = shadow_map_ = 0;
+    }
+  }
 }
 
-void ScenePass::draw(const SceneView& view, float aspect, const MeshTable& meshes,
+ScenePass::~ScenePass() {
+  if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+  if (shadow_map_) glDeleteTextures(1, &shadow_map_);
+  if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
+}
+
+glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes,
+                                  FrameStats& stats) {
+  const float r = std::max(view.shadows.radius, 1.0f);
+  glm::vec3 dir = view.light.direction;
+  dir = glm::length(dir) > 0.0f ? glm::normalize(dir) : glm::vec3{0, -1, 0};
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3{0, 0, 1} : glm::vec3{0, 1, 0};
+  // Snapped to whole texels so the shadows' edges do not crawl as the camera moves.
+  const float texel = 2.0f * r / static_cast<float>(shadow_size_);
+  glm::mat4 light_view = glm::lookAtLH(glm::vec3{0.0f}, dir, up);
+  glm::vec3 c = glm::vec3(light_view * glm::vec4(view.shadows.centre, 1.0f));
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const glm::mat4 proj = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 3.0f * r, c.z + 3.0f * r);
+  const glm::mat4 light_view_proj = proj * light_view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glViewport(0, 0, shadow_size_, shadow_size_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);  // flat pieces cast too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadow_program_.id());
+  glUniformMatrix4fv(s_light_view_proj_, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+  GLuint bound_vao = 0;
+  for (const Opaque& o : opaque_) {
+    const DrawItem& it = view.items[o.item];
+    if (!it.casts_shadow || it.unlit) continue;
+    const GpuMesh& m = meshes[it.mesh];
+    if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
+    glUniformMatrix4fv(s_model_, 1, GL_FALSE, glm::value_ptr(it.model));
+    glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
+    ++stats.shadow_draw_calls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return light_view_proj;
+}
+
+void ScenePass::draw_sky(const SceneView& view, const glm::mat4& view_proj, glm::vec3 camera,
+                         glm::vec3 to_light) {
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);  // only where the depth buffer still holds the far plane
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_program_.id());
+  const glm::mat4 inverse = glm::inverse(view_proj);
+  glUniformMatrix4fv(k_inverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(k_camera_, 1, glm::value_ptr(camera));
+  glUniform3fv(k_top_, 1, glm::value_ptr(view.sky.top));
+  glUniform3fv(k_horizon_, 1, glm::value_ptr(view.sky.horizon));
+  const glm::vec3 fog = view.fog.enabled ? view.fog.colour : view.sky.horizon;
+  glUniform3fv(k_fog_, 1, glm::value_ptr(fog));
+  glUniform3fv(k_to_light_, 1, glm::value_ptr(to_light));
+  glUniform3fv(k_sun_, 1, glm::value_ptr(view.light.colour));
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+}
+
+void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
                      const TextureTable& textures, FrameStats& stats) {
   const auto& items = view.items;
   opaque_.clear();
@@ -88,61 +320,91 @@ void ScenePass::draw(const SceneView& view, float aspect, const MeshTable& meshe
       continue;
     }
     if (it.colour.a < 1.0f) {
-      // Far to near by depth along the view axis (view-space z is negative in front).
-      const float z = (view.camera.view * it.model[3]).z;
-      blended_.push_back({z, i});
+      blended_.push_back({(view.camera.view * it.model[3]).z, i});
     } else {
-      // Group by texture, then mesh, to cut state changes.
-      opaque_.push_back({(std::uint64_t{it.texture} << 32) | it.mesh, i});
+      // Group by surface, texture, then mesh, to cut state changes.
+      const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x80u : 0u);
+      opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture} << 32) | it.mesh, i});
     }
   }
   std::stable_sort(opaque_.begin(), opaque_.end(),
                    [](const Opaque& a, const Opaque& b) { return a.key < b.key; });
+  // Far to near (eye-space z grows away from the camera).
   std::stable_sort(blended_.begin(), blended_.end(),
-                   [](const Blended& a, const Blended& b) { return a.depth < b.depth; });
+                   [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+
+  const bool shadowed = view.shadows.enabled && shadow_fbo_ != 0;
+  glm::mat4 light_view_proj{1.0f};
+  if (shadowed) light_view_proj = draw_shadows(view, meshes, stats);
+  glViewport(0, 0, viewport.x, viewport.y);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  // Faces are wound counter-clockwise about their outward normal; in the left-handed world that
+  // is clockwise on screen.
+  glFrontFace(GL_CW);
   glEnable(GL_BLEND);
   // Keep the back buffer's alpha at 1 so screenshots stay opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.id());
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowed ? shadow_map_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(u_texture_, 0);
 
+  const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
   const glm::mat4 view_proj = view.camera.projection(aspect) * view.camera.view;
   const glm::vec3 camera = glm::inverse(view.camera.view)[3];
   glm::vec3 to_light = -view.light.direction;
   to_light = glm::length(to_light) > 0.0f ? glm::normalize(to_light) : glm::vec3{0, 1, 0};
-  glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
-  glUniform3fv(u_camera_, 1, glm::value_ptr(camera));
-  glUniform3fv(u_to_light_, 1, glm::value_ptr(to_light));
-  glUniform3fv(u_light_colour_, 1, glm::value_ptr(view.light.colour));
-  glUniform3fv(u_ambient_, 1, glm::value_ptr(view.light.ambient));
-  glUniform3fv(u_fog_colour_, 1, glm::value_ptr(view.fog.colour));
   const float span = view.fog.end - view.fog.start;
-  glUniform2f(u_fog_range_, view.fog.start,
-              view.fog.enabled ? (span > 1e-4f ? 1.0f / span : 1e4f) : 0.0f);
+  const float fog_scale = view.fog.enabled ? (span > 1e-4f ? 1.0f / span : 1e4f) : 0.0f;
+  for (const Shading& v : shading_) {
+    glUseProgram(v.program.id());
+    glUniform1i(v.texture, 0);
+    glUniform1i(v.shadow, 1);
+    glUniform1i(v.shadowed, shadowed ? 1 : 0);
+    glUniformMatrix4fv(v.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+    glUniformMatrix4fv(v.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniform3fv(v.camera, 1, glm::value_ptr(camera));
+    glUniform3fv(v.to_light, 1, glm::value_ptr(to_light));
+    glUniform3fv(v.light_colour, 1, glm::value_ptr(view.light.colour));
+    glUniform3fv(v.ambient, 1, glm::value_ptr(view.light.ambient));
+    glUniform3fv(v.fog_colour, 1, glm::value_ptr(view.fog.colour));
+    glUniform1f(v.time, view.time);
+    glUniform2f(v.fog_range, view.fog.start, fog_scale);
+  }
 
   GLuint bound_vao = 0, bound_tex = ~0u;
-  bool front_ccw = true;
+  int bound_surface = -1, bound_unlit = -1;
+  glm::vec4 bound_colour{-1.0f};
+  glm::vec2 bound_uv{-1.0f};
+  bool front_cw = true;
+  const Shading* v = nullptr;
   auto draw_one = [&](const DrawItem& it) {
     const GpuMesh& m = meshes[it.mesh];
+    if (static_cast<int>(it.surface) != bound_surface) {
+      bound_surface = static_cast<int>(it.surface);
+      v = &shading_[bound_surface & 7];
+      glUseProgram(v->program.id());
+      bound_colour = glm::vec4{-1.0f};
+      bound_uv = glm::vec2{-1.0f};
+      bound_unlit = -1;
+    }
     const GLuint tex =
         it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
     if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
     if (tex != bound_tex) glBindTexture(GL_TEXTURE_2D, bound_tex = tex);
     const glm::mat3 basis{it.model};
     // A mirrored model (negative scale) turns its triangles inside out.
-    const bool ccw = glm::determinant(basis) >= 0.0f;
-    if (ccw != front_ccw) glFrontFace((front_ccw = ccw) ? GL_CCW : GL_CW);
+    const bool cw = glm::determinant(basis) >= 0.0f;
+    if (cw != front_cw) glFrontFace((front_cw = cw) ? GL_CW : GL_CCW);
     const glm::mat3 normal_matrix = glm::inverseTranspose(basis);
-    glUniformMatrix4fv(u_model_, 1, GL_FALSE, glm::value_ptr(it.model));
-    glUniformMatrix3fv(u_normal_matrix_, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform4fv(u_colour_, 1, glm::value_ptr(it.colour));
-    glUniform1i(u_unlit_, it.unlit ? 1 : 0);
+    glUniformMatrix4fv(v->model, 1, GL_FALSE, glm::value_ptr(it.model));
+    glUniformMatrix3fv(v->normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+    if (it.colour != bound_colour) glUniform4fv(v->colour, 1, glm::value_ptr(bound_colour = it.colour));
+    if (it.uv_scale != bound_uv) glUniform2fv(v->uv_scale, 1, glm::value_ptr(bound_uv = it.uv_scale));
+    if ((it.unlit ? 1 : 0) != bound_unlit) glUniform1i(v->unlit, bound_unlit = it.unlit ? 1 : 0);
     glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
     ++stats.draw_calls;
     stats.triangles += m.index_count / 3;
@@ -150,11 +412,19 @@ void ScenePass::draw(const SceneView& view, float aspect, const MeshTable& meshe
 
   glDepthMask(GL_TRUE);
   for (const Opaque& o : opaque_) draw_one(items[o.item]);
+  if (view.sky.enabled) {
+    draw_sky(view, view_proj, camera, to_light);
+    bound_vao = 0;
+    bound_surface = -1;
+  }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
   for (const Blended& o : blended_) draw_one(items[o.item]);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace r20::gl

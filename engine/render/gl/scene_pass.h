@@ -1,10 +1,12 @@
 #pragma once
-// The 3D pass: Lambert plus ambient shading, texture times colour, linear fog; opaque items
-// first (grouped by texture and mesh), then blended ones from far to near.
+// The 3D pass: the sun's shadow map first, then the opaque items (grouped by surface, texture and
+// mesh), the sky where nothing was drawn, and the blended items from far to near. Lambert plus
+// ambient shading, texture times colour, surface patterns, linear fog.
 //
 #include <epoxy/gl.h>  // GL types; the first GL header everywhere
 
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <vector>
 
 #include "engine/render/gl/draw_list.h"
@@ -17,22 +19,41 @@ struct FrameStats;
 
 class ScenePass {
  public:
-  ScenePass();
-  void draw(const SceneView& view, float aspect, const MeshTable& meshes,
+  explicit ScenePass(int shadow_map_size);
+  ~ScenePass();
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
+
+  // Leaves the default framebuffer bound with `viewport` set.
+  void draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
             const TextureTable& textures, FrameStats& stats);
 
  private:
   struct Opaque {
-    std::uint64_t key;  // texture, then mesh
+    std::uint64_t key;  // surface, texture, then mesh
     std::uint32_t item;
   };
   struct Blended {
-    float depth;  // view-space z: more negative is farther
+    float depth;  // eye-space z: larger is farther
     std::uint32_t item;
   };
-  Program program_;
-  GLint u_model_, u_normal_matrix_, u_view_proj_, u_camera_, u_colour_, u_unlit_, u_to_light_,
-      u_light_colour_, u_ambient_, u_fog_colour_, u_fog_range_, u_texture_;
+  glm::mat4 draw_shadows(const SceneView& view, const MeshTable& meshes, FrameStats& stats);
+  void draw_sky(const SceneView& view, const glm::mat4& view_proj, glm::vec3 camera,
+                glm::vec3 to_light);
+
+  // One program per surface: a software driver runs every branch of a shader for every pixel,
+  // so each surface gets only its own pattern, chosen when the shader is built.
+  struct Shading {
+    Program program;
+    GLint model, normal_matrix, view_proj, light_view_proj, camera, colour, unlit, uv_scale, time,
+        to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, shadowed;
+  };
+  Shading shading_[8];
+  Program shadow_program_, sky_program_;
+  GLint s_model_, s_light_view_proj_;
+  GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_;
+  int shadow_size_;
+  GLuint shadow_fbo_ = 0, shadow_map_ = 0, sky_vao_ = 0;
   std::vector<Opaque> opaque_;
   std::vector<Blended> blended_;  // reused every frame
 };

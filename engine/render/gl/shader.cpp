@@ -9,6 +9,9 @@
 namespace r20::gl {
 namespace {
 
+// Shader sources carry no version line; every one gets this, so the same GLSL serves each target.
+constexpr const char* kPrelude = "#version 330 core\n";
+
 std::string info_log(GLuint obj, bool is_program) {
   GLint len = 0;
   if (is_program)
@@ -25,7 +28,8 @@ std::string info_log(GLuint obj, bool is_program) {
 
 GLuint compile(const char* name, GLenum type, const char* src) {
   const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* parts[] = {kPrelude, src};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

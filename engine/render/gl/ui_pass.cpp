@@ -12,8 +12,7 @@
 namespace r20::gl {
 namespace {
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_pos;
+const char* kVertex = R"(layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
 uniform vec2 u_viewport;
@@ -26,8 +25,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec2 v_uv;
+const char* kFragment = R"(in vec2 v_uv;
 in vec4 v_colour;
 uniform sampler2D u_texture;
 out vec4 o_colour;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <stdexcept>
+#include <string>
 
 namespace r20::gl {
 namespace {
@@ -23,6 +24,27 @@ void request_gl(int samples) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
+// Asks the driver what it is through a hidden window of its own (once per process): the answer
+// decides whether the real window asks for multisampling.
+bool software_driver() {
+  static const bool software = [] {
+    request_gl(0);
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) return true;
+    SDL_GLContext c = SDL_GL_CreateContext(w);
+    std::string name;
+    if (c) {
+      const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      name = r ? r : "";
+      SDL_GL_DeleteContext(c);
+    }
+    SDL_DestroyWindow(w);
+    return !c || name.find("llvmpipe") != std::string::npos ||
+           name.find("softpipe") != std::string::npos || name.find("Software") != std::string::npos;
+  }();
+  return software;
+}
+
 }  // namespace
 
 Window::Window(const WindowOptions& o) {
@@ -34,8 +56,10 @@ Window::Window(const WindowOptions& o) {
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
-  // Multisampling is a nicety: retry without it rather than fail.
-  for (int samples : {o.msaa_samples, 0}) {
+  // Multisampling is a nicety: retry without it rather than fail. A software driver gets none:
+  // a multisampled buffer halved its frame rate.
+  const int samples_wanted = o.msaa_samples > 0 && !software_driver() ? o.msaa_samples : 0;
+  for (int samples : {samples_wanted, 0}) {
     request_gl(samples);
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                o.width, o.height, flags);

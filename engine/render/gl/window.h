@@ -17,7 +17,9 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;
   bool hidden = false;   // for tests and screenshot tools under a real display
-  int msaa_samples = 0;  // 0: off; falls back to off if the driver refuses
+  // Smooth edges where the driver offers it; falls back to off if it refuses. A software driver
+  // keeps the buffer but draws single-sampled (its frame rate matters more).
+  int msaa_samples = 4;
 };
 
 class Window {

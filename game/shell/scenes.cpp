@@ -1,4 +1,4 @@
-#include "app/scenes.h"
+#include "game/shell/scenes.h"
 
 namespace r20 {
 

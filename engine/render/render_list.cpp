@@ -1,0 +1,375 @@
+#include "engine/render/render_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <map>
+#include <tuple>
+
+#include "engine/core/world.h"
+#include "engine/render/components.h"
+#include "engine/render/gpu_cache.h"
+#include "engine/scene/assets.h"
+#include "engine/ui/widgets.h"
+
+namespace r20 {
+
+namespace {
+
+constexpr float kPatch = 48.0f;     // metres a side of a merged patch of scenery
+constexpr int kSettleFrames = 20;   // frames without change before still pieces are merged
+constexpr int kAlone = -2;          // still, but with nothing to merge with
+
+gl::Surface to_gl(Surface s) {
+  switch (s) {
+    case Surface::road: return gl::Surface::road;
+    case Surface::grass: return gl::Surface::grass;
+    case Surface::water: return gl::Surface::water;
+    case Surface::fire: return gl::Surface::fire;
+    case Surface::mud: return gl::Surface::mud;
+    case Surface::verge: return gl::Surface::verge;
+    case Surface::slowmo: return gl::Surface::slowmo;
+    default: return gl::Surface::plain;
+  }
+}
+
+// Ground-like surfaces take shadows but cast none (they lie flat under everything else).
+bool casts_shadow(const Material* m) {
+  if (!m) return true;
+  switch (m->surface) {
+    case Surface::road: case Surface::grass: case Surface::water: case Surface::mud:
+    case Surface::verge: case Surface::slowmo: case Surface::fire: return false;
+    default: return !m->unlit;
+  }
+}
+
+// The six planes of the view volume, pointing inwards (Gribb and Hartmann).
+void frustum_planes(const Mat4& m, glm::vec4 out[6]) {
+  const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]},
+      r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+  out[0] = r3 + r0;
+  out[1] = r3 - r0;
+  out[2] = r3 + r1;
+  out[3] = r3 - r1;
+  out[4] = r3 + r2;
+  out[5] = r3 - r2;
+}
+
+// An axis-aligned box in world space, from a box in model space.
+void world_box(const Mat4& model, Vec3 lo, Vec3 hi, Vec3& centre, Vec3& extent) {
+  const Vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+  centre = Vec3(model * glm::vec4(c, 1.0f));
+  extent = Vec3(0.0f);
+  for (int i = 0; i < 3; ++i) extent += glm::abs(Vec3(model[i])) * e[i];
+}
+
+bool visible(const glm::vec4 planes[6], Vec3 centre, Vec3 extent) {
+  for (int i = 0; i < 6; ++i) {
+    const Vec3 n(planes[i]);
+    if (glm::dot(n, centre) + glm::dot(glm::abs(n), extent) + planes[i].w < 0.0f) return false;
+  }
+  return true;
+}
+
+// Only what stands inside the square the sun's shadows cover casts into it.
+bool near_shadows(const gl::Shadows& s, Vec3 centre, Vec3 extent) {
+  const float reach = s.radius + std::max(extent.x, extent.z);
+  return std::abs(centre.x - s.centre.x) < reach && std::abs(centre.z - s.centre.z) < reach;
+}
+
+bool is_behaviour_or_body(const Component& c) {
+  return dynamic_cast<const Behaviour*>(&c) != nullptr || c.type_name() == "RigidBody";
+}
+
+// Nothing of its own or above it moves it: no behaviour or body on it or on any parent.
+bool looks_still(const SceneObject* o) {
+  for (const SceneObject* p = o; p; p = p->parent())
+    for (const auto& c : p->components())
+      if (is_behaviour_or_body(*c)) return false;
+  return true;
+}
+
+Mesh* mesh_of(const Renderer* r) { return r->current_mesh(); }
+
+}  // namespace
+
+struct RenderList::Batch {
+  const Material* material = nullptr;
+  std::unique_ptr<Mesh> mesh;
+  std::vector<int> members;
+  Vec3 centre{0.0f}, extent{0.0f};
+  bool alive = true;
+};
+
+RenderList::RenderList(GpuCache& gpu) : gpu_(gpu) {}
+RenderList::~RenderList() = default;
+
+bool RenderList::stale(const World& world) const {
+  if (world.scene_loads() != scene_loads_ || world.objects().size() != object_count_) return true;
+  if (!world.objects().empty() && world.objects().back() != last_object_) return true;
+  for (const ObjectRef& r : watched_)
+    if (!r) return true;
+  for (const Entry& e : entries_)
+    if (!e.ref) return true;
+  return false;
+}
+
+void RenderList::refresh(World& world) {
+  if (world.scene_loads() != scene_loads_) gpu_.drop_private();
+  scene_loads_ = world.scene_loads();
+  object_count_ = world.objects().size();
+  last_object_ = world.objects().empty() ? nullptr : world.objects().back();
+  entries_.clear();
+  batches_.clear();
+  particles_.clear();
+  cameras_.clear();
+  lights_.clear();
+  environments_.clear();
+  all_canvases_.clear();
+  watched_.clear();
+  settled_frames_ = 0;
+  ++stats_.rebuilds;
+  for (SceneObject* o : world.objects()) {
+    bool watch = false;
+    for (const auto& c : o->components()) {
+      Component* comp = c.get();
+      if (auto* r = dynamic_cast<Renderer*>(comp)) {
+        Entry e{o->ref(), o, r};
+        e.still = looks_still(o);
+        entries_.push_back(e);
+      } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+        particles_.push_back(ps), watch = true;
+      } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+        cameras_.push_back(cam), watch = true;
+      } else if (auto* light = dynamic_cast<DirectionalLight*>(comp)) {
+        lights_.push_back(light), watch = true;
+      } else if (auto* env = dynamic_cast<Environment*>(comp)) {
+        environments_.push_back(env), watch = true;
+      } else if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+        all_canvases_.push_back(canvas), watch = true;
+      }
+    }
+    if (watch) watched_.push_back(o->ref());
+  }
+  stats_.renderers = static_cast<int>(entries_.size());
+}
+
+void RenderList::dissolve(int b) {
+  Batch& batch = *batches_[static_cast<std::size_t>(b)];
+  for (int i : batch.members) entries_[static_cast<std::size_t>(i)].batch = -1;
+  batch.members.clear();
+  batch.mesh.reset();  // its GPU copy goes with it
+  batch.alive = false;
+  settled_frames_ = 0;
+}
+
+// Still, live pieces are merged by material into one world-space mesh per patch of ground.
+void RenderList::merge() {
+  for (std::size_t b = 0; b < batches_.size(); ++b)
+    if (batches_[b]->alive) dissolve(static_cast<int>(b));
+  batches_.clear();
+  std::map<std::tuple<const Material*, int, int>, std::vector<int>> groups;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (!e.still || e.batch >= 0 || !e.renderer->live()) continue;
+    e.batch = kAlone;  // until a patch takes it
+    const Mesh* m = mesh_of(e.renderer);
+    const Material* mat = e.renderer->sharedMaterial;
+    if (!m || (mat && (mat->surface == Surface::sky || mat->color.a < 1.0f))) continue;
+    const Vec3 p = e.object->world_matrix()[3];
+    groups[{mat, static_cast<int>(std::floor(p.x / kPatch)), static_cast<int>(std::floor(p.z / kPatch))}]
+        .push_back(static_cast<int>(i));
+  }
+  for (auto& [key, members] : groups) {
+    if (members.size() < 2) continue;  // nothing to gain
+    auto batch = std::make_unique<Batch>();
+    batch->material = std::get<0>(key);
+    batch->mesh = std::make_unique<Mesh>();
+    Mesh& out = *batch->mesh;
+    out.name = "merged scenery";
+    out.shared = false;
+    out.submeshes.resize(1);
+    const bool road = batch->material && batch->material->surface == Surface::road;
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (int i : members) {
+      Entry& e = entries_[static_cast<std::size_t>(i)];
+      const Mesh& m = *mesh_of(e.renderer);
+      const Mat4 model = e.object->world_matrix();
+      const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
+      const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+      const Vec2 uv_scale = road ? Vec2(1.0f, e.object->local_scale().z) : Vec2(1.0f);
+      const auto base = static_cast<std::uint32_t>(out.positions.size());
+      for (std::size_t v = 0; v < m.positions.size(); ++v) {
+        const Vec3 p(model * glm::vec4(m.positions[v], 1.0f));
+        out.positions.push_back(p);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+        const Vec3 n = v < m.normals.size() ? normal_matrix * m.normals[v] : Vec3(0, 1, 0);
+        out.normals.push_back(glm::length(n) > 0.0f ? glm::normalize(n) : Vec3(0, 1, 0));
+        out.uvs.push_back((v < m.uvs.size() ? m.uvs[v] : Vec2(0.0f)) * uv_scale);
+      }
+      for (const auto& sub : m.submeshes)
+        for (std::size_t t = 0; t + 2 < sub.size(); t += 3) {
+          // A mirrored piece has its triangles turned; merged into world space they turn back.
+          if (mirrored) out.submeshes[0].insert(out.submeshes[0].end(), {base + sub[t], base + sub[t + 2], base + sub[t + 1]});
+          else out.submeshes[0].insert(out.submeshes[0].end(), {base + sub[t], base + sub[t + 1], base + sub[t + 2]});
+        }
+      e.batch = static_cast<int>(batches_.size());
+      e.merged_at = model;
+      e.material = batch->material;
+      e.mesh = &m;
+      e.mesh_version = m.version;
+    }
+    out.bounds_min = lo;
+    out.bounds_max = hi;
+    batch->centre = (lo + hi) * 0.5f;
+    batch->extent = (hi - lo) * 0.5f;
+    batch->members = std::move(members);
+    batches_.push_back(std::move(batch));
+  }
+}
+
+void RenderList::push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]) {
+  const Mat4 model = e.object->world_matrix();
+  Vec3 centre, extent;
+  world_box(model, mesh->bounds_min, mesh->bounds_max, centre, extent);
+  if (!visible(planes, centre, extent)) {
+    ++stats_.culled;
+    return;
+  }
+  const Material* mat = e.renderer->sharedMaterial;
+  gl::DrawItem item;
+  item.mesh = gpu_.mesh(mesh);
+  item.model = model;
+  item.colour = mat ? mat->color : Color(1.0f);
+  item.texture = mat ? gpu_.texture(mat->texture) : 0;
+  item.unlit = mat && mat->unlit;
+  item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
+  item.casts_shadow = casts_shadow(mat) && near_shadows(view.shadows, centre, extent);
+  if (item.surface == gl::Surface::road) item.uv_scale = Vec2(1.0f, e.object->local_scale().z);
+  view.items.push_back(item);
+}
+
+bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Color& background) {
+  gpu_.collect();
+  if (stale(world)) refresh(world);
+  view.items.clear();
+  stats_.batches = stats_.batched = stats_.culled = 0;
+
+  const Camera* cam = nullptr;
+  for (const Camera* c : cameras_)
+    if (c->live() && (!cam || c->depth > cam->depth)) cam = c;
+  if (!cam) return false;
+  const DirectionalLight* light = nullptr;
+  for (const DirectionalLight* l : lights_)
+    if (l->live()) light = l;  // the last live one, as before
+  const Environment* env = nullptr;
+  for (const Environment* e : environments_)
+    if (e->live()) {
+      env = e;
+      break;
+    }
+
+  background = cam->background;
+  view.light = {};
+  view.fog = {};
+  if (light) {
+    view.light.direction = light->object().forward();
+    view.light.colour = Vec3(light->color);
+    view.light.ambient = Vec3(light->ambient);
+    view.fog = gl::Fog{true, Vec3(light->fogColor), light->fogStart, light->fogEnd};
+  }
+  view.sky = gl::Sky{true, Vec3(cam->background), view.fog.enabled ? view.fog.colour : Vec3(cam->background)};
+  if (env) {
+    view.light.direction = env->sunDirection;
+    view.light.colour = Vec3(env->sunColor);
+    view.light.ambient = Vec3(env->ambient);
+    view.fog = gl::Fog{true, Vec3(env->fogColor), env->fogStart, env->fogEnd};
+    view.sky = gl::Sky{true, Vec3(env->skyTop), Vec3(env->skyHorizon)};
+  }
+  background = Color(view.sky.horizon, 1.0f);
+
+  const SceneObject& eye = cam->object();
+  const Mat4 eye_matrix = glm::translate(Mat4(1.0f), eye.position()) * glm::mat4_cast(eye.rotation());
+  view.camera.view = glm::inverse(eye_matrix);
+  view.camera.fov_y_deg = cam->fov;
+  view.camera.near_plane = cam->nearClip;
+  view.camera.far_plane = cam->farClip;
+  view.camera.aspect = aspect;
+  view.time = static_cast<float>(world.real_time());
+  const float shadow_radius = 55.0f;
+  view.shadows = gl::Shadows{true, eye.position() + eye.forward() * (shadow_radius * 0.6f), shadow_radius};
+  glm::vec4 planes[6];
+  frustum_planes(view.camera.projection(aspect) * view.camera.view, planes);
+
+  // Pieces that moved, went or changed looks leave their patch; patches draw as one item.
+  bool unmerged_still = false;
+  for (Entry& e : entries_) {
+    if (e.batch < 0) {
+      if (e.batch == -1 && e.still && e.renderer->live()) unmerged_still = true;
+      continue;
+    }
+    const Mesh* m = mesh_of(e.renderer);
+    const bool moved = e.object->world_matrix() != e.merged_at;
+    if (moved) e.still = false;  // it moves after all: drawn on its own from now on
+    if (moved || !e.renderer->live() || e.renderer->sharedMaterial != e.material || m != e.mesh ||
+        (m && m->version != e.mesh_version))
+      dissolve(e.batch);
+  }
+  if (unmerged_still) {
+    if (++settled_frames_ >= kSettleFrames) {
+      merge();
+      settled_frames_ = 0;
+    }
+  }
+  for (const auto& b : batches_) {
+    if (!b->alive || !b->mesh) continue;
+    if (!visible(planes, b->centre, b->extent)) {
+      ++stats_.culled;
+      continue;
+    }
+    const Material* mat = b->material;
+    gl::DrawItem item;
+    item.mesh = gpu_.mesh(b->mesh.get());
+    item.colour = mat ? mat->color : Color(1.0f);
+    item.texture = mat ? gpu_.texture(mat->texture) : 0;
+    item.unlit = mat && mat->unlit;
+    item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
+    item.casts_shadow = casts_shadow(mat) && near_shadows(view.shadows, b->centre, b->extent);
+    view.items.push_back(item);
+    ++stats_.batches;
+    stats_.batched += static_cast<int>(b->members.size());
+  }
+  for (const Entry& e : entries_) {
+    if (e.batch >= 0 || !e.renderer->live()) continue;
+    const Material* mat = e.renderer->sharedMaterial;
+    if (mat && mat->surface == Surface::sky) continue;  // the sky pass paints it
+    if (Mesh* m = mesh_of(e.renderer)) push_item(e, m, view, planes);
+  }
+  for (ParticleSystem* ps : particles_) {
+    if (!ps->live() || !ps->is_playing()) continue;
+    const gl::MeshId particle_mesh = gpu_.mesh(world.assets().mesh("box"));
+    for (const auto& p : ps->particles()) {
+      const float fade = p.life > 0 ? std::max(0.0f, 1.0f - p.age / p.life) : 0.0f;
+      gl::DrawItem item;
+      item.mesh = particle_mesh;
+      item.model = glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(ps->size * (0.5f + fade)));
+      item.colour = Color(Vec3(ps->color), ps->color.a * fade);
+      item.unlit = true;
+      item.casts_shadow = false;
+      view.items.push_back(item);
+    }
+  }
+  return true;
+}
+
+const std::vector<const Canvas*>& RenderList::canvases(World& world) {
+  if (stale(world)) refresh(world);
+  canvases_.clear();
+  for (const Canvas* c : all_canvases_)
+    if (c->live()) canvases_.push_back(c);
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+  return canvases_;
+}
+
+}  // namespace r20

@@ -1,0 +1,86 @@
+#pragma once
+// The world's drawable parts, found once per change of the world instead of by walking every
+// object each frame: renderers, particle systems, cameras, lights, environments and canvases.
+// Scenery that does not move (no behaviour or body of its own, no moving parent) is merged by
+// material into one mesh per patch of ground; a piece that moves, goes or changes looks after
+// all drops its patch back to single drawing until things settle. Everything is culled against
+// the camera's view.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object_ref.h"
+#include "engine/render/gl/draw_list.h"
+
+namespace r20 {
+
+class World;
+class SceneObject;
+class Renderer;
+class ParticleSystem;
+class Camera;
+class DirectionalLight;
+class Environment;
+class Canvas;
+class GpuCache;
+struct Mesh;
+struct Material;
+
+struct RenderListStats {
+  int renderers = 0;       // in the world, live or not
+  int batches = 0;         // merged patches drawn this frame
+  int batched = 0;         // renderers drawn through them
+  int culled = 0;          // items outside the view
+  int rebuilds = 0;        // times the list was found again
+};
+
+class RenderList {
+ public:
+  explicit RenderList(GpuCache& gpu);
+  ~RenderList();
+
+  // Fills `view` (camera, light, fog, sky, shadows, items) from the world; false when no live
+  // camera draws. `background` gets the colour to clear with.
+  bool build_view(World& world, float aspect, gl::SceneView& view, Color& background);
+  const std::vector<const Canvas*>& canvases(World& world);  // live ones, by sort order
+  const RenderListStats& stats() const { return stats_; }
+
+ private:
+  struct Entry {
+    ObjectRef ref;
+    SceneObject* object;
+    Renderer* renderer;
+    bool still = false;     // a candidate for merging
+    int batch = -1;         // the patch it is drawn through; -1: not merged yet
+    Mat4 merged_at{1.0f};   // its world matrix when merged
+    const Material* material = nullptr;
+    const Mesh* mesh = nullptr;
+    std::uint32_t mesh_version = 0;
+  };
+  struct Batch;
+
+  void refresh(World& world);
+  bool stale(const World& world) const;
+  void merge();
+  void dissolve(int batch);
+  void push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]);
+
+  GpuCache& gpu_;
+  std::vector<Entry> entries_;
+  std::vector<std::unique_ptr<Batch>> batches_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<Camera*> cameras_;
+  std::vector<DirectionalLight*> lights_;
+  std::vector<Environment*> environments_;
+  std::vector<Canvas*> all_canvases_;
+  std::vector<const Canvas*> canvases_;
+  std::vector<ObjectRef> watched_;  // the objects of everything above, to see removals
+  int scene_loads_ = -1;
+  std::size_t object_count_ = 0;
+  const SceneObject* last_object_ = nullptr;
+  int settled_frames_ = 0;  // frames since a still piece was seen unmerged
+  RenderListStats stats_;
+};
+
+}  // namespace r20

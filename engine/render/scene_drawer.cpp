@@ -1,0 +1,75 @@
+#include "engine/render/scene_drawer.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/render/components.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/scene/assets.h"
+
+namespace r20 {
+
+void SceneDrawer::layout(SceneObject* o, const UiRect::Box& parent, float scale) {
+  if (!o->active_in_hierarchy()) return;
+  const UiRect* rect = o->get_component<UiRect>();
+  const UiRect::Box box = rect ? rect->layout(parent) : parent;
+  const gl::Rect px{box.x * scale, box.y * scale, box.w * scale, box.h * scale};
+  drawn_[o] = UiRect::Box{px.x, px.y, px.w, px.h};
+  const Button* button = o->get_component<Button>();
+  const bool dim = button && !button->interactable;
+  if (const Image* img = o->get_component<Image>(); img && img->live()) {
+    Color c = img->color;
+    if (button && button->held()) c = Color(Vec3(c) * 0.75f, c.a);
+    if (dim) c = Color(Vec3(c) * 0.55f, c.a * 0.8f);
+    ui_.push_back(gl::UiRect{px, c, gpu_.texture(img->picture)});
+    if (!button && c.a > 0.05f) hits_.push_back(Hit{UiRect::Box{px.x, px.y, px.w, px.h}, Ref<Button>()});
+  }
+  if (const Text* t = o->get_component<Text>(); t && t->live() && !t->text.empty()) {
+    gl::UiText ut;
+    ut.text = t->text;
+    ut.rect = px;
+    ut.size = std::max(6, static_cast<int>(t->fontSize * scale + 0.5f));
+    ut.colour = dim ? Color(Vec3(t->color) * 0.6f, t->color.a) : t->color;
+    ut.align = t->alignment == 0 ? gl::HAlign::left : t->alignment == 2 ? gl::HAlign::right : gl::HAlign::centre;
+    ut.bold = t->bold;
+    ut.wrap = true;
+    ui_.push_back(std::move(ut));
+  }
+  if (button && button->live() && button->interactable)
+    hits_.push_back(Hit{UiRect::Box{px.x, px.y, px.w, px.h}, Ref<Button>(const_cast<Button*>(button))});
+  for (SceneObject* c : o->children()) layout(c, box, scale);
+}
+
+void SceneDrawer::build_ui(World& world, int width, int height) {
+  ui_.clear();
+  hits_.clear();
+  drawn_.clear();
+  // The 1280 x 720 reference screen is scaled to fit; the longer side gets more room.
+  const float scale = std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+  const UiRect::Box screen{0, 0, static_cast<float>(width) / scale, static_cast<float>(height) / scale};
+  for (const Canvas* c : list_.canvases(world)) layout(&c->object(), screen, scale);
+}
+
+void SceneDrawer::draw(World& world, int width, int height) {
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  const bool scene = list_.build_view(world, aspect, view_, clear_);
+  build_ui(world, width, height);
+  renderer_.begin_frame(width, height, clear_);
+  if (scene) renderer_.draw_scene(view_);
+  renderer_.draw_ui(ui_);
+}
+
+bool SceneDrawer::rect_of(const SceneObject* o, UiRect::Box& out) const {
+  auto it = drawn_.find(o);
+  if (it == drawn_.end()) return false;
+  out = it->second;
+  return true;
+}
+
+Button* SceneDrawer::button_at(float px, float py) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->box.contains(px, py)) return it->button && it->button->live() ? it->button.get() : nullptr;
+  return nullptr;
+}
+
+}  // namespace r20

@@ -1,0 +1,69 @@
+#include "game/level/GatePointer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/ui/widgets.h"
+#include "game/level/Check_Points.h"
+#include "game/level/LevelComplete.h"
+
+namespace r20 {
+
+float GatePointer::bearing(const Vec3& from, const Vec3& forward, const Vec3& target) {
+  const Vec3 d = target - from;
+  const Vec3 f = glm::normalize(Vec3(forward.x, 0.0f, forward.z) + Vec3(0.0f, 0.0f, 1e-6f));
+  const Vec3 right(f.z, 0.0f, -f.x);  // x right, y up, z forward
+  return glm::degrees(std::atan2(d.x * right.x + d.z * right.z, d.x * f.x + d.z * f.z));
+}
+
+SceneObject* GatePointer::next_target(const Vec3& from, bool& finish) const {
+  auto nearest = [&](const TypeInfo* type) -> SceneObject* {
+    if (!type) return nullptr;
+    std::vector<Component*> found;
+    world().find_components(*type, found);
+    SceneObject* best = nullptr;
+    float best_d = 0.0f;
+    for (Component* c : found) {
+      if (!c->live()) continue;
+      const float d = glm::length(c->object().position() - from);
+      if (!best || d < best_d) best = &c->object(), best_d = d;
+    }
+    return best;
+  };
+  finish = false;
+  if (SceneObject* gate = nearest(world().registry().find(Check_Points::kTypeName))) return gate;
+  finish = true;
+  return nearest(world().registry().find(LevelComplete::kTypeName));
+}
+
+void GatePointer::late_update() {
+  SceneObject* m = marker.get();
+  SceneObject* vehicle = world().find_with_tag("Player");
+  bool finish = false;
+  SceneObject* target = vehicle ? next_target(vehicle->position(), finish) : nullptr;
+  if (m) m->set_active(target != nullptr);
+  Text* t = label.get();
+  if (!target) {
+    if (t) t->text.clear();
+    return;
+  }
+  const float deg = bearing(vehicle->position(), vehicle->forward(), target->position());
+  if (UiRect* r = m ? m->get_component<UiRect>() : nullptr) r->offset.x = std::clamp(deg / 90.0f, -1.0f, 1.0f) * range;
+  if (t) {
+    const Vec3 d = target->position() - vehicle->position();
+    const int metres = static_cast<int>(std::lround(std::sqrt(d.x * d.x + d.z * d.z)));
+    std::string what = finish ? "FINISH " : "GATE ";
+    if (std::fabs(deg) > 100.0f) what = "TURN BACK: " + what;
+    t->text = what + std::to_string(metres) + " m";
+  }
+}
+
+void GatePointer::reflect(TypeBuilder<GatePointer>& t) {
+  t.field("marker", &GatePointer::marker).field("label", &GatePointer::label).field("range", &GatePointer::range);
+}
+
+}  // namespace r20
