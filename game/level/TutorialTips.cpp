@@ -5,6 +5,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/level/Game_UI.h"
 #include "game/level/level_helpers.h"
+#include "game/shell/shared_state.h"
 #include "packages/ads/ad_screen.h"
 
 namespace r20 {
@@ -12,7 +13,7 @@ namespace r20 {
 void TutorialTips::on_create() { set_active(panel, false); }
 
 void TutorialTips::update() {
-  if (started_ || !Game_UI::l || world().prefs().get_int("Levels") != level) return;
+  if (started_ || !Game_UI::l || world().prefs().get_int(keys::Levels) != level) return;
   if (AdScreen::of(world()).showing()) return;  // wait until the player can see the road
   started_ = true;
   start_sequence(Show());
