@@ -70,6 +70,11 @@ Console::Hooks console_hooks(World& world, const Options& o) {
 
 int run_script(Console& console, const std::string& script) {
   if (script == "-") return console.run_script(std::cin);
+  std::error_code ec;
+  if (std::filesystem::is_directory(script, ec)) {
+    std::cerr << "route20: cannot read script " << script << ": it is a folder\n";
+    return 2;
+  }
   std::ifstream in(script);
   if (!in) {
     std::cerr << "route20: cannot read script " << script << "\n";
@@ -146,7 +151,8 @@ int run_app(int argc, char** argv) {
     return 2;
   }
   if (opts->help) {
-    std::cout << usage_text();
+    std::cout << usage_text() << "\nconsole commands (--script FILE, one a line, # starts a comment):\n"
+              << Console::help_text();
     return 0;
   }
   if (opts->version) {

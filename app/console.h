@@ -2,13 +2,10 @@
 // The console: one command a line, in the game's own names, so a scenario reads like the game's
 // scripts. Used by --script (files or standard input) and by tests.
 //
-//   frames N | seconds S | call TYPE OP [ARG] | click NAME | key down KEY | key up KEY
-//   autopilot on|off | teleport TYPE [INDEX] | teleport tag TAG [INDEX]
-//   set prefs KEY VALUE | print scene | print prefs KEY | print field TYPE FIELD
-//   print count TYPE FIELD | print scale | print volume | print object NAME
-//   expect scene N | expect prefs KEY VALUE | expect field TYPE FIELD VALUE
-//   expect count TYPE FIELD N | expect scale VALUE | expect volume VALUE
-//   expect log TEXT | expect no-log TEXT | log clear | quit
+// The commands are one table in console.cpp: each entry has its words, its arguments, its help
+// line and its handler; `print` and `expect` share one table of subjects. `help` (and
+// `route20 --help`) prints the table, and the README's console section is checked against it.
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -17,6 +14,7 @@
 namespace r20 {
 
 class World;
+struct ConsoleCommands;
 
 class Console {
  public:
@@ -29,6 +27,11 @@ class Console {
     std::function<bool(const std::string&, std::string&)> rect;
   };
 
+  // One `frames` or `seconds` command runs at most an hour of play, so that a typo such as
+  // `seconds 1e30` ends with a clear error instead of running for ever.
+  static constexpr std::int64_t kMaxFrames = 216000;
+  static constexpr double kMaxSeconds = 3600.0;
+
   Console(World& world, std::ostream& out, Hooks hooks = {});
   // Runs one line; `line_no` is for messages.
   Result run_line(const std::string& line, int line_no);
@@ -36,19 +39,19 @@ class Console {
   int run_script(std::istream& in);
   void frame();  // one frame of 1/60 s
 
+  // Every command with its arguments and what it does, one a line (what `help` prints).
+  static std::string help_text();
+
  private:
+  friend struct ConsoleCommands;
   Result fail(int line_no, const std::string& what);
-  Result expect(int line_no, const std::string& what, const std::string& want, const std::string& saw);
-  bool count_of(const std::string& type, const std::string& field, int& out, std::string& err);
-  bool enabled_of(const std::string& name, const std::string& type, std::string& out, std::string& err);
-  bool value_of(const std::vector<std::string>& args, std::size_t first, std::string& out, std::string& err);
 
   World& world_;
   std::ostream& out_;
   Hooks hooks_;
 };
 
-// Splits a command line into words; "double quoted" words keep their spaces.
+// Splits a command line into words at spaces and tabs; "double quoted" words keep their spaces.
 std::vector<std::string> split_command(const std::string& line);
 
 }  // namespace r20

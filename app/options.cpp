@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace r20 {
@@ -17,8 +18,9 @@ const char* usage_text() {
          "  --window WxH            window size (default 1280x720)\n"
          "  --fullscreen            start full screen (F11 toggles)\n"
          "  --screenshot FILE --at S  write a PNG of the window after S seconds\n"
-         "  --seconds S             stop after S seconds\n"
-         "  --help, --version\n";
+         "  --seconds S             stop after S seconds (at most 86400)\n"
+         "  --help, --version\n"
+         "environment: ROUTE20_DATA_DIR (the saves folder, as --data-dir), ROUTE20_ASSETS (as --assets)\n";
 }
 
 namespace {
@@ -28,7 +30,7 @@ bool to_int(const char* s, int& v) {
 }
 bool to_double(const char* s, double& v) {
   auto r = std::from_chars(s, s + std::strlen(s), v);
-  return r.ec == std::errc() && *r.ptr == '\0';
+  return r.ec == std::errc() && *r.ptr == '\0' && std::isfinite(v);
 }
 }  // namespace
 
@@ -52,14 +54,26 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     else if (a == "--script") {
       const char* v = value("a file");
       if (!v) return std::nullopt;
+      if (!*v) {
+        error = "--script needs a file (or - for standard input), not an empty name";
+        return std::nullopt;
+      }
       o.script = v;
     } else if (a == "--data-dir") {
       const char* v = value("a folder");
       if (!v) return std::nullopt;
+      if (!*v) {
+        error = "--data-dir needs a folder, not an empty name";
+        return std::nullopt;
+      }
       o.data_dir = v;
     } else if (a == "--assets") {
       const char* v = value("a folder");
       if (!v) return std::nullopt;
+      if (!*v) {
+        error = "--assets needs a folder, not an empty name";
+        return std::nullopt;
+      }
       o.assets_dir = v;
     } else if (a == "--level" || a == "--vehicle") {
       const char* v = value("a number");
@@ -88,8 +102,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       const char* v = value("seconds");
       double d = 0;
       if (!v) return std::nullopt;
-      if (!to_double(v, d) || d < 0) {
-        error = a + " " + v + ": expected a number of seconds";
+      if (!to_double(v, d) || d < 0 || d > kMaxRunSeconds) {
+        error = a + " " + v + ": expected a number of seconds from 0 to 86400";
         return std::nullopt;
       }
       (a == "--at" ? o.screenshot_at : o.max_seconds) = d;

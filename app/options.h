@@ -22,6 +22,9 @@ struct Options {
   bool help = false, version = false;
 };
 
+// Longest run --seconds and --at may name: a day.
+inline constexpr double kMaxRunSeconds = 86400.0;
+
 // Parses the command line; on a bad argument returns nullopt and fills `error`.
 std::optional<Options> parse_options(int argc, char** argv, std::string& error);
 const char* usage_text();

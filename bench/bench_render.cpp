@@ -9,19 +9,26 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "engine/render/scene_drawer.h"
-#include "app/registry.h"
-#include "game/shell/scenes.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/register_engine.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
-#include "packages/autopilot/autopilot.h"
+#include "engine/render/scene_drawer.h"
+#include "game/register_game.h"
+#include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
+#include "packages/autopilot/autopilot.h"
+#include "packages/register_packages.h"
 
 int main(int argc, char** argv) {
   using namespace r20;
+  // The game's types, as the program registers them; the benchmark needs nothing of the program.
+  Registry registry;
+  register_engine_types(registry);
+  register_package_types(registry);
+  register_game_types(registry);
   using clock = std::chrono::steady_clock;
   const int level = argc > 1 ? std::atoi(argv[1]) : 1;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 600;
@@ -32,7 +39,7 @@ int main(int argc, char** argv) {
   o.load_first_scene = false;
   std::filesystem::create_directories(o.data_dir);
   {
-    World world(game_registry(), std::move(o));
+    World world(registry, std::move(o));
     install_physics(world);
     world.set_scene_map(game_scene_map());
     world.prefs().set_int(keys::Levels, level);

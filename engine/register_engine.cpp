@@ -1,10 +1,9 @@
 #include "engine/register_engine.h"
 
-#include <fstream>
-
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -18,16 +17,21 @@ namespace r20 {
 
 namespace {
 nlohmann::json read_settings(const std::filesystem::path& file, Log& log) {
-  std::ifstream in(file);
-  if (!in) return nlohmann::json::object();
-  try {
-    nlohmann::json j = nlohmann::json::parse(in);
-    if (j.is_object()) return j;
-    log.warn(file.string() + ": expected a JSON object; ignored");
-  } catch (const std::exception& e) {
-    log.warn(file.string() + ": " + e.what() + "; ignored");
-  }
+  JsonFileError err;
+  nlohmann::json j;
+  const bool read = read_json_file(file, j, err);
+  if (read && j.is_object()) return j;
+  if (read) log.warn(file.string() + ": expected a JSON object; ignored");
+  else if (!err.missing)
+    log.warn(file.string() + ": " + (err.path.empty() ? "/" : err.path) + ": expected " + err.expected + "; ignored");
   return nlohmann::json::object();
+}
+
+// Each scene load starts by freeing what the scene before made for itself (painted material
+// copies, meshes turned inside out): their objects have just gone.
+void load_scene_with_fresh_copies(World& world, const std::filesystem::path& file) {
+  world.assets().drop_orphan_copies();
+  load_scene_file(world, file);
 }
 
 // The services every world gets from the modules above the core: the prefs store in the data
@@ -42,7 +46,7 @@ void set_up_engine_services(World& world, LaunchOptions& options) {
   world.set_audio(
       std::move(audio), [a](float real_dt) { a->update(real_dt); }, [a](float volume) { a->set_master_volume(volume); });
   world.set_assets(std::make_shared<AssetDb>(options.assets_dir));
-  world.set_scene_loader(&load_scene_file);
+  world.set_scene_loader(&load_scene_with_fresh_copies);
   nlohmann::json settings = read_settings(options.assets_dir / "settings.json", world.log());
   settings.merge_patch(read_settings(options.data_dir / "settings.json", world.log()));
   world.set_settings(std::move(settings));

@@ -58,7 +58,7 @@ const char* kQuick = R"({"ready_after_s": 3, "refill_after_s": 3, "show_seconds"
 TEST(AdsFacade, RegistersInitialisesWithSettingsAndOpensTheMenuAt4Seconds) {
   AdsRig r(R"({"game_id": "player-game", "test_mode": false})", true);
   AdsScript& a = r.add_facade();
-  EXPECT_EQ(AdsScript::instance.get(), &a);
+  EXPECT_EQ(ad_facade(), &a);
   auto& video = r.w().service<VideoAdService>();
   EXPECT_EQ(video.initializations(), 1);
   EXPECT_EQ(video.game_id(), "player-game");  // the player's file over assets/settings.json
@@ -69,12 +69,28 @@ TEST(AdsFacade, RegistersInitialisesWithSettingsAndOpensTheMenuAt4Seconds) {
   EXPECT_EQ(r.w().scene_index(), 1);
 }
 
+// The identifiers come through the one reader of "ads": a value of the wrong kind is reported and
+// the facade keeps its scene's value; keys the settings leave out keep the shipped ones.
+TEST(AdsFacade, IdentifiersOfTheWrongKindAreReportedAndTheScenesKept) {
+  AdsRig r(R"({"game_id": 1234, "banner_id": "player-banner"})");
+  AdsScript& a = r.add_facade();
+  const TypeInfo* t = r.w().registry().of(a);
+  ASSERT_NE(t, nullptr);
+  auto field = [&](const char* name) { return t->field(name)->print(&a); };
+  EXPECT_TRUE(r.w().log().contains("settings: ads.game_id has the wrong kind; default kept"));
+  EXPECT_EQ(field("Ovlad_AD_ID"), "");  // the scene's (none here), not the shipped "0000000"
+  EXPECT_EQ(r.w().service<VideoAdService>().game_id(), "");
+  EXPECT_EQ(field("BannerAD_ID"), "player-banner");
+  EXPECT_EQ(field("Interstitial_ID"), "test-interstitial-unit");  // assets/settings.json
+  EXPECT_EQ(field("TestAD"), "true");                             // likewise
+}
+
 TEST(AdsFacade, ASecondFacadeReplacesTheFirstAndSchedulesAnotherMove) {
   AdsRig r("{}", true);
   AdsScript& first = r.add_facade();
   r.l->seconds(1.0);
   AdsScript& second = r.add_facade();
-  EXPECT_EQ(AdsScript::instance.get(), &second);
+  EXPECT_EQ(ad_facade(), &second);
   EXPECT_NE(&first, &second);
   EXPECT_EQ(r.w().service<VideoAdService>().initializations(), 2);
   r.l->seconds(3.0);

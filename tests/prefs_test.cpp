@@ -117,12 +117,14 @@ TEST_F(Prefs, SetThenReadAndSurvivesReload) {
 }
 
 TEST_F(Prefs, KeysAreCaseSensitive) {
-  r20::Prefs p(dir, warned.sink());
-  p.set_int("Unlock", 3);
-  p.set_int("unlock", 9);
-  EXPECT_EQ(p.get_int("Unlock"), 3);
-  EXPECT_EQ(p.get_int("unlock"), 9);
-  EXPECT_EQ(p.get_int("UNLOCK"), 0);
+  {
+    r20::Prefs p(dir, warned.sink());
+    p.set_int("Unlock", 3);
+    p.set_int("unlock", 9);
+    EXPECT_EQ(p.get_int("Unlock"), 3);
+    EXPECT_EQ(p.get_int("unlock"), 9);
+    EXPECT_EQ(p.get_int("UNLOCK"), 0);
+  }
   r20::Prefs q(dir, warned.sink());
   EXPECT_EQ(q.get_int("Unlock"), 3);
   EXPECT_EQ(q.get_int("unlock"), 9);
@@ -168,18 +170,19 @@ TEST_F(Prefs, DamagedFileIsSetAsideAndStoreStartsEmpty) {
     write_bytes(dir / "prefs.json", c.bytes);
     warned.lines.clear();
 
-    r20::Prefs p(dir, warned.sink());
-    EXPECT_EQ(p.get_int("Secore"), 0);
-    EXPECT_FALSE(p.has_key("Secore"));
-    auto aside = files_starting(dir, "prefs.json.damaged-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(read_bytes(aside[0]), c.bytes);
-    EXPECT_FALSE(fs::exists(dir / "prefs.json"));
-    ASSERT_EQ(warned.lines.size(), 1u);
-    EXPECT_NE(warned.lines[0].find((dir / "prefs.json").string()), std::string::npos) << warned.lines[0];
-    EXPECT_NE(warned.lines[0].find(aside[0].string()), std::string::npos) << warned.lines[0];
-
-    p.set_int("Secore", 5);
+    {
+      r20::Prefs p(dir, warned.sink());
+      EXPECT_EQ(p.get_int("Secore"), 0);
+      EXPECT_FALSE(p.has_key("Secore"));
+      auto aside = files_starting(dir, "prefs.json.damaged-");
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(read_bytes(aside[0]), c.bytes);
+      EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+      ASSERT_EQ(warned.lines.size(), 1u);
+      EXPECT_NE(warned.lines[0].find((dir / "prefs.json").string()), std::string::npos) << warned.lines[0];
+      EXPECT_NE(warned.lines[0].find(aside[0].string()), std::string::npos) << warned.lines[0];
+      p.set_int("Secore", 5);
+    }
     Warnings again;
     r20::Prefs q(dir, again.sink());
     EXPECT_EQ(q.get_int("Secore"), 5);
@@ -226,15 +229,17 @@ TEST_F(Prefs, LeftoverTempFilesDoNotBreakLoading) {
   EXPECT_TRUE(files_starting(dir, "prefs.json.tmp-").empty());
 }
 
-TEST_F(Prefs, WriteFailureWarnsAndKeepsValue) {
+TEST_F(Prefs, UnreadableFileIsNotSavedOverAndValueIsKept) {
   // prefs.json is a folder with something in it: it cannot be read or replaced (even as root).
   fs::create_directories(dir / "prefs.json" / "inside");
   r20::Prefs p(dir, warned.sink());
-  EXPECT_EQ(warned.lines.size(), 1u);
+  ASSERT_EQ(warned.lines.size(), 1u);
+  EXPECT_NE(warned.lines[0].find("leaving the file as it is"), std::string::npos) << warned.lines[0];
   p.set_int("Secore", 300);
-  EXPECT_EQ(p.get_int("Secore"), 300);
-  ASSERT_EQ(warned.lines.size(), 2u);
-  EXPECT_NE(warned.lines[1].find("cannot save"), std::string::npos) << warned.lines[1];
+  p.set_int("Secore", 400);
+  EXPECT_EQ(p.get_int("Secore"), 400);
+  ASSERT_EQ(warned.lines.size(), 2u) << "one warning for the launch, not one per save";
+  EXPECT_NE(warned.lines[1].find("not saving"), std::string::npos) << warned.lines[1];
   EXPECT_TRUE(fs::is_directory(dir / "prefs.json" / "inside"));
   EXPECT_TRUE(files_starting(dir, "prefs.json.tmp-").empty());
 }
@@ -249,11 +254,13 @@ TEST_F(Prefs, KeysThatAreNotUtf8AreKeptInMemoryOnly) {
       {std::string("a\0b", 3), true}, {"k\xff", false},                {"\xc0\xaf", false},  // overlong
       {"\xed\xa0\x80", false},       {"\xe2\x82", false},              {"\xf4\x90\x80\x80", false},
   };
-  r20::Prefs p(dir, warned.sink());
-  for (const Case& c : cases) p.set_int(c.key, 4);
-  p.set_int("Secore", 9);
-  for (const Case& c : cases) EXPECT_EQ(p.get_int(c.key), 4);
-  EXPECT_FALSE(warned.lines.empty());
+  {
+    r20::Prefs p(dir, warned.sink());
+    for (const Case& c : cases) p.set_int(c.key, 4);
+    p.set_int("Secore", 9);
+    for (const Case& c : cases) EXPECT_EQ(p.get_int(c.key), 4);
+    EXPECT_FALSE(warned.lines.empty());
+  }
   Warnings again;
   r20::Prefs q(dir, again.sink());
   EXPECT_EQ(q.get_int("Secore"), 9);

@@ -681,6 +681,10 @@ struct Builder {
       lamp["active"] = false;
       lamp["components"] = Json::array({renderer("sphere", "lamp_green")});
       children.push_back(lamp);
+      // The post the lamp sits on, standing whether or not the lamp is lit.
+      Json post = object("", "LampPost" + n, vec(lx, p.y + 1.25f, lz), nullptr, vec(0.25f, 2.5f, 0.25f));
+      post["components"] = Json::array({renderer("cylinder", "gate_post")});
+      children.push_back(post);
       Json gate = {{"prefab", "prefabs/level/gate.json"},
                    {"id", id("gate" + n)},
                    {"name", "Gate" + n},
@@ -764,7 +768,9 @@ struct Builder {
     auto tree = [&](float x, float z) {
       const float h = 4.0f + rand01() * 4.0f;
       Json t = object("", "Tree", vec(x, 0, z), vec(0, rand01() * 360.0f, 0), nullptr);
-      t["children"] = Json::array({part("Trunk", vec(0, h * 0.3f, 0), vec(0.6f, h * 0.6f, 0.6f), "cylinder", "tree_trunk"),
+      Json trunk = part("Trunk", vec(0, h * 0.3f, 0), vec(0.6f, h * 0.6f, 0.6f), "cylinder", "tree_trunk");
+      trunk["components"].push_back(box_collider());  // solid
+      t["children"] = Json::array({trunk,
                                    part("Crown", vec(0, h * 0.75f, 0), vec(h * 0.6f, h * 0.6f, h * 0.6f), "sphere",
                                         rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark")});
       group["children"].push_back(t);
@@ -780,7 +786,9 @@ struct Builder {
       }
       const float h = 7.0f + rand01() * 6.0f;
       Json t = object("", "Pine", vec(x, 0, z), nullptr, nullptr);
-      t["children"] = Json::array({part("Trunk", vec(0, h * 0.25f, 0), vec(0.5f, h * 0.5f, 0.5f), "cylinder", "tree_trunk"),
+      Json trunk = part("Trunk", vec(0, h * 0.25f, 0), vec(0.5f, h * 0.5f, 0.5f), "cylinder", "tree_trunk");
+      trunk["components"].push_back(box_collider());  // solid
+      t["children"] = Json::array({trunk,
                                    part("Lower", vec(0, h * 0.45f, 0), vec(h * 0.42f, h * 0.4f, h * 0.42f), "sphere", "pine_needles"),
                                    part("Upper", vec(0, h * 0.78f, 0), vec(h * 0.26f, h * 0.42f, h * 0.26f), "sphere", "pine_needles")});
       group["children"].push_back(t);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace r20 {
 
@@ -22,11 +24,15 @@ class Log {
   const std::deque<std::string>& lines() const { return lines_; }
   bool contains(std::string_view line) const;
   void clear() { lines_.clear(); }
-  void set_sink(Sink sink) { sink_ = std::move(sink); }
+  // Attaches the output. Warnings and errors written before there was one (while the world was
+  // being set up: a damaged save moved aside, a broken settings file) are passed to it first.
+  void set_sink(Sink sink);
 
  private:
   static constexpr std::size_t kMaxLines = 20000;
+  static constexpr std::size_t kMaxEarly = 200;
   std::deque<std::string> lines_;
+  std::vector<std::pair<LogLevel, std::string>> early_;  // warnings and errors before a sink
   Sink sink_;
 };
 

@@ -39,6 +39,9 @@ std::string format_number(float v) {
 
 void FieldTraits<std::int32_t>::load(std::int32_t& v, const Json& j, LoadContext&) {
   if (!j.is_number_integer()) throw FieldError{"", kind};
+  // Read unsigned numbers as such: 18446744073709551615 must not come back as -1.
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+    throw FieldError{"", "a 32-bit integer"};
   const auto i = j.get<std::int64_t>();
   if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
     throw FieldError{"", "a 32-bit integer"};
@@ -47,7 +50,9 @@ void FieldTraits<std::int32_t>::load(std::int32_t& v, const Json& j, LoadContext
 
 void FieldTraits<float>::load(float& v, const Json& j, LoadContext&) {
   if (!j.is_number()) throw FieldError{"", kind};
-  v = j.get<float>();
+  const float f = j.get<float>();
+  if (!std::isfinite(f)) throw FieldError{"", "a number within float range"};
+  v = f;
 }
 
 void FieldTraits<bool>::load(bool& v, const Json& j, LoadContext&) {
@@ -64,7 +69,9 @@ static void load_floats(float* out, std::size_t n, const Json& j, const char* ki
   if (!j.is_array() || j.size() != n) throw FieldError{"", kind};
   for (std::size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) throw FieldError{"/" + std::to_string(i), "a number"};
-    out[i] = j[i].get<float>();
+    const float f = j[i].get<float>();
+    if (!std::isfinite(f)) throw FieldError{"/" + std::to_string(i), "a number within float range"};
+    out[i] = f;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -271,6 +272,7 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<B, T>, "a field of this class or a base");
     FieldInfo f;
     f.name = std::move(name);
+    refuse_taken_field(f.name);
     f.kind = FieldTraits<F>::kind;
     f.load = [member](Component* c, const Json& j, LoadContext& ctx) {
       FieldTraits<F>::load(static_cast<T*>(c)->*member, j, ctx);
@@ -291,6 +293,7 @@ class TypeBuilder {
   TypeBuilder& static_field(std::string name, F* value, F start = F{}) {
     FieldInfo f;
     f.name = std::move(name);
+    refuse_taken_field(f.name);
     f.kind = FieldTraits<F>::kind;
     f.is_static = true;
     f.print = [value](const Component*) { return FieldTraits<F>::print(*value); };
@@ -315,6 +318,7 @@ class TypeBuilder {
     static_assert(sizeof...(A) <= 1, "operations take at most one argument");
     OpInfo o;
     o.name = std::move(name);
+    if (info_.op(o.name)) throw std::logic_error("registry: " + info_.name + " has two operations named " + o.name);
     if constexpr (sizeof...(A) == 1) o.arg = arg_kind_of<A...>();
     o.is_sequence = std::is_same_v<R, Sequence>;
     o.call = [fn](Component& c, const ArgValue& v) {
@@ -333,6 +337,9 @@ class TypeBuilder {
   }
 
  private:
+  void refuse_taken_field(const std::string& name) const {
+    if (info_.field(name)) throw std::logic_error("registry: " + info_.name + " has two fields named " + name);
+  }
   TypeInfo& info_;
 };
 
@@ -342,6 +349,8 @@ class Registry {
   TypeInfo& add() {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::string(T::kTypeName);
+    // Two types of one name would make scene files and the console ambiguous: a programming error.
+    if (types_.count(info->name)) throw std::logic_error("registry: a second type named " + info->name);
     info->is_behaviour = std::is_base_of_v<Behaviour, T>;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info->create = [] { return std::unique_ptr<Component>(new T()); };

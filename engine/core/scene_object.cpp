@@ -51,8 +51,14 @@ SceneObject* SceneObject::root() {
   return o;
 }
 
-void SceneObject::set_parent(SceneObject* parent) {
-  if (parent == parent_ || parent == this) return;
+bool SceneObject::set_parent(SceneObject* parent) {
+  if (parent == parent_) return true;
+  for (const SceneObject* p = parent; p; p = p->parent_) {
+    if (p != this) continue;
+    world_->log().warn("set_parent: " + name_ + " cannot go under " + parent->name_ +
+                       (parent == this ? " (itself)" : ", one of its own descendants") + "; left where it is");
+    return false;
+  }
   const Vec3 p = position();
   const Quat q = rotation();
   if (parent_) {
@@ -64,6 +70,7 @@ void SceneObject::set_parent(SceneObject* parent) {
   set_position(p);
   set_rotation(q);
   if (adopted_) propagate_active(parent_ ? parent_->active_in_hierarchy_ : true);
+  return true;
 }
 
 SceneObject* SceneObject::find_child(std::string_view name) const {

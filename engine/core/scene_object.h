@@ -39,8 +39,10 @@ class SceneObject {
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }
   SceneObject* root();
-  // Moves the object under `parent` (nullptr: to the top), keeping its world pose.
-  void set_parent(SceneObject* parent);
+  // Moves the object under `parent` (nullptr: to the top), keeping its world pose. Refuses (false,
+  // with a warning in the log, the tree unchanged) a parent that is the object itself or one of its
+  // descendants, which would make a cycle.
+  bool set_parent(SceneObject* parent);
   SceneObject* find_child(std::string_view name) const;  // direct children, active or not
 
   // Transform. Positions and rotations without "local" are in world space.

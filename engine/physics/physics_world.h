@@ -89,7 +89,7 @@ class PhysicsWorld final : public PhysicsStepper {
 
   // Bullet access for packages (include engine/physics/bullet.h). Bodies and colliders go in and
   // out of this world as their objects are (de)activated; trigger objects have no contact
-  // response, so vehicle rays should skip them (see SolidRaycaster).
+  // response, so vehicle rays should skip them (as the vehicle package's wheel rays do).
   btDiscreteDynamicsWorld* bullet_world() const { return world_bt_.get(); }
 
  private:

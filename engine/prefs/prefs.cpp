@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,8 @@ std::string errno_text(int err) { return std::error_code(err, std::generic_categ
 enum class ReadResult { kAbsent, kRead, kUnreadable };
 
 ReadResult read_file(const fs::path& path, std::string& out, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in the file's place must not hold start-up until something writes to it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT) return ReadResult::kAbsent;
@@ -217,8 +219,34 @@ Prefs::Prefs(fs::path dir, Warn warn) : dir_(std::move(dir)), file_(dir_ / kFile
                "; starting from defaults");
     return;
   }
+  if (!lock_folder()) {
+    // Another launch owns the folder: its temporary files are live and its saves must not be
+    // interleaved with ours. Read what it has saved so far and play on without saving.
+    no_save_ = "the data folder " + dir_.string() + " is in use by another running launch of the game";
+    this->warn("prefs: " + no_save_ + "; playing on without saving");
+    load();
+    return;
+  }
   remove_stale_temps();
   load();
+}
+
+Prefs::~Prefs() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);  // closing the last descriptor releases the lock
+}
+
+bool Prefs::lock_folder() {
+  const fs::path lock = dir_ / kLockName;
+  lock_fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (lock_fd_ < 0) return true;  // a folder we cannot write to: saving fails anyway, with its own warning
+  while (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(lock_fd_);
+    lock_fd_ = -1;
+    return !held;  // a file system without locks: go on unlocked, as before locks existed
+  }
+  return true;
 }
 
 void Prefs::warn(const std::string& message) const {
@@ -248,7 +276,11 @@ void Prefs::load() {
     case ReadResult::kAbsent:
       return;
     case ReadResult::kUnreadable:
-      warn("prefs: cannot read " + file_.string() + ": " + error + "; starting from defaults");
+      // Not damaged, only unreadable: the player's progress may all be in it, so it stays as it
+      // is and nothing is saved over it in this launch.
+      if (no_save_.empty()) no_save_ = file_.string() + " could not be read (" + error + ")";
+      warn("prefs: cannot read " + file_.string() + ": " + error +
+           "; playing from defaults and leaving the file as it is (nothing is saved this launch)");
       return;
     case ReadResult::kRead:
       break;
@@ -263,6 +295,10 @@ void Prefs::load() {
 }
 
 void Prefs::set_aside(const std::string& reason) {
+  if (!no_save_.empty()) {  // not our folder to tidy: the launch that owns it deals with it
+    warn("prefs: " + file_.string() + " is damaged (" + reason + "); left as it is, starting from defaults");
+    return;
+  }
   const std::string stem = std::string(kDamagedPrefix) + timestamp_now();
   for (int n = 0; n < 1000; ++n) {
     fs::path target = dir_ / (n == 0 ? stem : stem + "-" + std::to_string(n));
@@ -287,12 +323,18 @@ void Prefs::set_aside(const std::string& reason) {
 
 void Prefs::set_int(std::string_view key, std::int32_t value) {
   auto it = ints_.find(key);
-  if (it == ints_.end()) {
-    ints_.emplace(std::string(key), value);
+  const bool added = it == ints_.end();
+  const std::int32_t old = added ? 0 : it->second;
+  if (added) {
+    it = ints_.emplace(std::string(key), value).first;
   } else {
     it->second = value;
   }
-  save();
+  if (!save()) {
+    // Refused (not merely failed): the store would no longer load. Undo, so later saves work.
+    if (added) ints_.erase(it);
+    else it->second = old;
+  }
 }
 
 std::int32_t Prefs::get_int(std::string_view key) const {
@@ -302,7 +344,12 @@ std::int32_t Prefs::get_int(std::string_view key) const {
 
 bool Prefs::has_key(std::string_view key) const { return ints_.find(key) != ints_.end(); }
 
-void Prefs::save() {
+bool Prefs::save() {
+  if (!no_save_.empty()) {
+    if (!warned_no_save_) warn("prefs: not saving (" + no_save_ + "); this launch's changes are kept for this run only");
+    warned_no_save_ = true;
+    return true;
+  }
   nlohmann::ordered_json doc;
   doc["version"] = kVersion;
   doc["ints"] = nlohmann::ordered_json::object();
@@ -314,6 +361,12 @@ void Prefs::save() {
     }
   }
   const std::string bytes = doc.dump(2) + "\n";
+  if (bytes.size() > kMaxFileBytes) {
+    warn("prefs: refused a save of " + std::to_string(bytes.size()) + " bytes, past the " +
+         std::to_string(kMaxFileBytes) + " a store may hold (a key far too long?); " + file_.string() +
+         " is kept as it was");
+    return false;
+  }
 
   std::string tmpl = (dir_ / kTempPrefix).string() + "XXXXXX";
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -321,7 +374,7 @@ void Prefs::save() {
     const int err = errno;
     warn("prefs: cannot save " + file_.string() + ": cannot create a temporary file in " + dir_.string() + ": " +
          errno_text(err) + "; the value is kept for this run");
-    return;
+    return true;
   }
   std::FILE* f = ::fdopen(fd, "wb");
   if (f == nullptr) {
@@ -329,7 +382,7 @@ void Prefs::save() {
     ::close(fd);
     ::unlink(tmpl.c_str());
     warn("prefs: cannot save " + file_.string() + ": " + errno_text(err) + "; the value is kept for this run");
-    return;
+    return true;
   }
   const char* step = nullptr;
   if (!write_all(f, bytes)) {
@@ -350,7 +403,7 @@ void Prefs::save() {
     ::unlink(tmpl.c_str());
     warn("prefs: cannot save " + file_.string() + " (" + step + "): " + errno_text(err) +
          "; the value is kept for this run");
-    return;
+    return true;
   }
   // Make the rename itself durable.
   int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -361,6 +414,7 @@ void Prefs::save() {
     }
     ::close(dfd);
   }
+  return true;
 }
 
 fs::path Prefs::default_dir(std::string_view app, const char* env_var) {

@@ -8,6 +8,13 @@
 // renamed aside as prefs.json.damaged-YYYYMMDD-HHMMSS[-N] with a warning, and the store starts
 // empty. Nothing here throws for a bad file or a failed write; failures go to the warn callback
 // (stderr when none is given) and the in-memory value is kept.
+//
+// A file that exists but cannot be read (permission denied, a FIFO, a folder, a read error) is not
+// damaged: it is left exactly as it is, the store starts empty and saves nothing for the rest of
+// the launch. The store holds an advisory lock (flock on prefs.lock) on its folder for as long as
+// it lives; a second store on a folder that is locked reads the saves but never writes, and
+// leaves the other one's temporary files alone. A save that would make a file larger than the
+// loader accepts is refused and the change undone.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +35,17 @@ class Prefs {
   // files is passed to `warn`, and the store starts empty (every key reads 0). Never throws for a
   // bad file. Temporary files left by an interrupted write are removed.
   explicit Prefs(std::filesystem::path dir, Warn warn = {});
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
 
   std::int32_t get_int(std::string_view key) const;       // 0 when absent; no heap allocation
   void set_int(std::string_view key, std::int32_t value);  // on disk at once, atomically
   bool has_key(std::string_view key) const;
   const std::filesystem::path& file() const { return file_; }
   const std::filesystem::path& dir() const { return dir_; }
+  // Why this launch does not save (the folder is in use, the file could not be read), or empty.
+  const std::string& not_saving() const { return no_save_; }
 
   // Folder for saves of the program `app`: $<env_var> if set and non-empty, else
   // $XDG_DATA_HOME/<app> (when set to an absolute path), else $HOME/.local/share/<app>.
@@ -43,17 +55,22 @@ class Prefs {
   static constexpr const char* kFileName = "prefs.json";
   static constexpr const char* kTempPrefix = "prefs.json.tmp-";
   static constexpr const char* kDamagedPrefix = "prefs.json.damaged-";
+  static constexpr const char* kLockName = "prefs.lock";
 
  private:
   void load();
   void set_aside(const std::string& reason);
   void remove_stale_temps();
-  void save();
+  bool lock_folder();  // false when another store holds the folder
+  bool save();         // false when the save was refused (too large); write failures only warn
   void warn(const std::string& message) const;
 
   std::filesystem::path dir_;
   std::filesystem::path file_;
   Warn warn_;
+  int lock_fd_ = -1;
+  std::string no_save_;
+  bool warned_no_save_ = false;
   std::map<std::string, std::int32_t, std::less<>> ints_;
 };
 

@@ -7,7 +7,7 @@
 namespace r20 {
 
 Mesh* MeshFilter::mesh() {
-  if (sharedMesh && sharedMesh->shared) sharedMesh = world().assets().copy_mesh(*sharedMesh);
+  if (sharedMesh && sharedMesh->shared) sharedMesh = world().assets().copy_mesh(*sharedMesh, object());
   return sharedMesh;
 }
 
@@ -16,7 +16,7 @@ Material* Renderer::material() {
     Material base;
     if (sharedMaterial) base = *sharedMaterial;
     else base.name = "Default";
-    sharedMaterial = world().assets().copy_material(base);
+    sharedMaterial = world().assets().copy_material(base, object());
     own_material_ = true;
   }
   return sharedMaterial;

@@ -2,8 +2,9 @@
 #include "engine/scene/primitives.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 
+#include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/scene/loader.h"
 
@@ -15,7 +16,8 @@ Color read_color(const nlohmann::json& j, const std::string& file, const std::st
     throw SceneError(file, path, "a colour [r, g, b, a] with channels 0..1");
   Color c;
   for (int i = 0; i < 4; ++i) {
-    if (!j[i].is_number()) throw SceneError(file, path + "/" + std::to_string(i), "a number");
+    if (!j[i].is_number() || !std::isfinite(j[i].get<float>()))
+      throw SceneError(file, path + "/" + std::to_string(i), "a number");
     c[i] = j[i].get<float>();
   }
   return c;
@@ -29,14 +31,12 @@ const nlohmann::json& section(const nlohmann::json& j, const char* key) {
 
 AssetDb::AssetDb(std::filesystem::path assets_dir) : dir_(std::move(assets_dir)) {
   const auto file = dir_ / "assets.json";
-  std::ifstream in(file);
-  if (!in) return;
   const std::string f = file.string();
+  JsonFileError err;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneError(f, "", std::string("valid JSON (") + e.what() + ")");
+  if (!read_json_file(file, j, err)) {
+    if (err.missing) return;  // a game may have no named assets
+    throw SceneError(f, err.path, err.expected);
   }
   if (!j.is_object()) throw SceneError(f, "", "a JSON object");
   for (auto& [key, v] : j.items())
@@ -129,33 +129,37 @@ const Prefab* AssetDb::prefab(const std::string& name) {
   auto it = prefabs_.find(name);
   if (it != prefabs_.end()) return it->second.get();
   const auto file = dir_ / name;
-  std::ifstream in(file);
-  if (!in) throw SceneError(file.string(), "", "a prefab file that exists");
+  JsonFileError err;
   auto p = std::make_unique<Prefab>();
+  if (!read_json_file(file, p->root, err))
+    throw SceneError(file.string(), err.path, err.missing ? "a prefab file that exists" : err.expected);
   p->name = name;
   p->file = file;
-  try {
-    p->root = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneError(file.string(), "", std::string("valid JSON (") + e.what() + ")");
-  }
   if (!p->root.is_object()) throw SceneError(file.string(), "", "a JSON object describing one object");
   return (prefabs_[name] = std::move(p)).get();
 }
 
-Material* AssetDb::copy_material(const Material& m) {
+Material* AssetDb::copy_material(const Material& m, const SceneObject& owner) {
   auto c = std::make_unique<Material>(m);
   c->shared = false;
-  material_copies_.push_back(std::move(c));
-  return material_copies_.back().get();
+  material_copies_.push_back({std::move(c), ObjectRef(&owner)});
+  return material_copies_.back().asset.get();
 }
 
-Mesh* AssetDb::copy_mesh(const Mesh& m) {
+Mesh* AssetDb::copy_mesh(const Mesh& m, const SceneObject& owner) {
   auto c = std::make_unique<Mesh>(m);
   c->shared = false;
   c->gpu.reset();
-  mesh_copies_.push_back(std::move(c));
-  return mesh_copies_.back().get();
+  mesh_copies_.push_back({std::move(c), ObjectRef(&owner)});
+  return mesh_copies_.back().asset.get();
+}
+
+std::size_t AssetDb::drop_orphan_copies() {
+  const std::size_t before = copy_count();
+  // Freeing a mesh copy also lets go of its upload; the renderer frees the GPU side with it.
+  std::erase_if(material_copies_, [](const Copy<Material>& c) { return !c.owner; });
+  std::erase_if(mesh_copies_, [](const Copy<Mesh>& c) { return !c.owner; });
+  return before - copy_count();
 }
 
 std::string asset_name(const Material* a) { return a->name; }

@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/core/math.h"
+#include "engine/core/object_ref.h"
 
 namespace r20 {
 
@@ -65,12 +66,16 @@ class AssetDb {
   // Loads prefab files on first use; throws SceneError on a bad file.
   const Prefab* prefab(const std::string& name);
 
-  // Private copies (painted materials, meshes turned inside out) live as long as the launch.
-  Material* copy_material(const Material& m);
-  Mesh* copy_mesh(const Mesh& m);
+  // Private copies (painted materials, meshes turned inside out) belong to the object they were
+  // made for and go when it has gone: drop_orphan_copies() frees them, and the world calls it
+  // each time a scene is unloaded. Surviving objects keep theirs.
+  Material* copy_material(const Material& m, const SceneObject& owner);
+  Mesh* copy_mesh(const Mesh& m, const SceneObject& owner);
+  std::size_t drop_orphan_copies();  // returns how many were freed
 
   const std::filesystem::path& dir() const { return dir_; }
   const std::map<std::string, std::unique_ptr<Material>>& materials() const { return materials_; }
+  std::size_t copy_count() const { return material_copies_.size() + mesh_copies_.size(); }
 
  private:
   std::filesystem::path dir_;
@@ -79,8 +84,13 @@ class AssetDb {
   std::map<std::string, std::unique_ptr<Mesh>> meshes_;
   std::map<std::string, std::unique_ptr<AudioClip>> clips_;
   std::map<std::string, std::unique_ptr<Prefab>> prefabs_;
-  std::vector<std::unique_ptr<Material>> material_copies_;
-  std::vector<std::unique_ptr<Mesh>> mesh_copies_;
+  template <class T>
+  struct Copy {
+    std::unique_ptr<T> asset;
+    ObjectRef owner;
+  };
+  std::vector<Copy<Material>> material_copies_;
+  std::vector<Copy<Mesh>> mesh_copies_;
 };
 
 }  // namespace r20

@@ -5,10 +5,11 @@
 // Any error in passes 1-2 throws SceneError and the detached objects are dropped.
 #include "engine/scene/loader.h"
 
-#include <fstream>
+#include <cmath>
 #include <map>
 #include <set>
 
+#include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/scene/assets.h"
@@ -23,6 +24,8 @@ SceneError::SceneError(std::string file, std::string path, std::string expected)
 namespace {
 
 using nlohmann::json;
+
+constexpr int kMaxObjectDepth = 200;
 
 struct PendingFields {
   Component* component;
@@ -65,8 +68,6 @@ class Loader final : public LoadContext {
         if (!fi || fi->is_static)
           fail(pf.file, pf.path + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
         try {
-          cur_file_ = pf.file;
-          cur_path_ = pf.path + "/" + k;
           fi->load(pf.component, v, *this);
         } catch (const FieldError& e) {
           fail(pf.file, pf.path + "/" + k + e.where, e.expected);
@@ -123,13 +124,10 @@ class Loader final : public LoadContext {
     const std::string key = file.string();
     auto it = docs_.find(key);
     if (it != docs_.end()) return it->second;
-    std::ifstream in(file);
-    if (!in) fail(key, "", "a scene file that exists");
-    try {
-      return docs_[key] = json::parse(in);
-    } catch (const json::parse_error& e) {
-      fail(key, "", std::string("valid JSON (") + e.what() + ")");
-    }
+    JsonFileError err;
+    json& doc = docs_[key];
+    if (!read_json_file(file, doc, err)) fail(key, err.path, err.missing ? "a scene file that exists" : err.expected);
+    return doc;
   }
 
   SceneObject* lookup(const std::string& ref, const char* what) {
@@ -153,6 +151,17 @@ class Loader final : public LoadContext {
                  const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!list.is_array()) fail(f, p, "a list of objects");
     for (std::size_t i = 0; i < list.size(); ++i) read_entry(list[i], f, p + "/" + std::to_string(i), parent, scope, roots);
+  }
+
+  // Children one level further down. The depth is bounded (across includes and prefabs too) so
+  // that the recursive walks over the tree, here and in the world, stay well inside the stack.
+  void read_children(const json& list, const std::string& f, const std::string& p, SceneObject* parent,
+                     const std::string& scope) {
+    if (++depth_ > kMaxObjectDepth)
+      fail(f, p, "children nested at most " + std::to_string(kMaxObjectDepth) + " levels deep");
+    std::vector<SceneObject*> unused;
+    read_list(list, f, p, parent, scope, unused);
+    --depth_;
   }
 
   void read_entry(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
@@ -182,8 +191,9 @@ class Loader final : public LoadContext {
   void read_transform(SceneObject* obj, const json& o, const std::string& f, const std::string& p) {
     auto vec = [&](const char* key) {
       const json& v = o[key];
-      if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        fail(f, p + "/" + key, "[x, y, z] numbers");
+      auto finite = [&](std::size_t i) { return v[i].is_number() && std::isfinite(v[i].get<float>()); };
+      if (!v.is_array() || v.size() != 3 || !finite(0) || !finite(1) || !finite(2))
+        fail(f, p + "/" + key, "[x, y, z] numbers within float range");
       return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
     };
     if (o.contains("position")) obj->set_local_position(vec("position"));
@@ -234,10 +244,7 @@ class Loader final : public LoadContext {
       if (!cs.is_array()) fail(f, p + "/components", "a list of components");
       for (std::size_t i = 0; i < cs.size(); ++i) read_component(obj, cs[i], f, p + "/components/" + std::to_string(i), scope);
     }
-    if (o.contains("children")) {
-      std::vector<SceneObject*> unused;
-      read_list(o["children"], f, p + "/children", obj, scope, unused);
-    }
+    if (o.contains("children")) read_children(o["children"], f, p + "/children", obj, scope);
     return obj;
   }
 
@@ -270,16 +277,11 @@ class Loader final : public LoadContext {
                                                                      : "~" + std::to_string(++anon_);
     const std::string inner = scope + inst + "/";
     std::vector<SceneObject*> r;
-    const std::size_t before = created.size();
     const json& root = pf->root.contains("object") ? pf->root["object"] : pf->root;
     SceneObject* obj = read_object(root, pf->file.string(), pf->root.contains("object") ? "/object" : "", parent, inner, r);
-    (void)before;
     if (!parent) roots.push_back(obj);
     read_common(obj, o, f, p, scope);  // the instance's id names its root in the outer scope
-    if (o.contains("children")) {
-      std::vector<SceneObject*> unused;
-      read_list(o["children"], f, p + "/children", obj, scope, unused);
-    }
+    if (o.contains("children")) read_children(o["children"], f, p + "/children", obj, scope);
     if (o.contains("set")) {
       const json& s = o["set"];
       if (!s.is_object()) fail(f, p + "/set", "{\"#local:Type\": {field: value}}");
@@ -313,8 +315,9 @@ class Loader final : public LoadContext {
   std::set<std::string> includes_;
   std::set<std::string> prefab_stack_;
   std::vector<PendingFields> pending_;
-  std::string scope_, cur_file_, cur_path_;
+  std::string scope_;
   int anon_ = 0;
+  int depth_ = 0;
 };
 
 // Reads and wires objects without adding them to the world; on any error the detached objects

@@ -5,11 +5,12 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
+#include "packages/ads/ad_settings.h"
 #include "packages/ads/video_ad_service.h"
 
 namespace r20 {
-
 
 namespace {
 // A double as the shortest text that reads back: 10, 2.5.
@@ -23,19 +24,12 @@ std::string shortest(double v) {
 // The identifiers and the test-mode flag are deployment settings ("ads" in settings.json);
 // values the scene gives are kept where the settings say nothing.
 void AdsScript::take_settings() {
-  const auto& s = world().settings();
-  auto ads = s.find("ads");
-  if (ads == s.end() || !ads->is_object()) return;
-  auto text = [&](const char* key, std::string& out) {
-    auto it = ads->find(key);
-    if (it != ads->end() && it->is_string()) out = it->get<std::string>();
-  };
-  text("game_id", Ovlad_AD_ID);
-  text("banner_id", BannerAD_ID);
-  text("interstitial_id", Interstitial_ID);
-  text("rewarded_id", RewardedAds_ID);
-  auto t = ads->find("test_mode");
-  if (t != ads->end() && t->is_boolean()) TestAD = t->get<bool>();
+  const AdSettings s = AdSettings::from(world());
+  if (s.game_id) Ovlad_AD_ID = *s.game_id;
+  if (s.banner_id) BannerAD_ID = *s.banner_id;
+  if (s.interstitial_id) Interstitial_ID = *s.interstitial_id;
+  if (s.rewarded_id) RewardedAds_ID = *s.rewarded_id;
+  if (s.test_mode_given) TestAD = s.test_mode;
 }
 
 void AdsScript::on_create() {
@@ -138,7 +132,7 @@ void AdsScript::HandleUserEarnedReward(RewardedAd&, const Reward& args) {
   prefs.set_int(keys::Secore, saturating_add(prefs.get_int(keys::Secore), 1000));
 }
 
-void AdsScript::LoadingMain() { world().load_scene(1); }
+void AdsScript::LoadingMain() { world().load_scene(scenes::kMainMenu); }
 
 void AdsScript::reflect(TypeBuilder<AdsScript>& t) {
   t.field("BannerAD_ID", &AdsScript::BannerAD_ID)

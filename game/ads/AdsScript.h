@@ -64,4 +64,8 @@ class AdsScript final : public Behaviour {
   void EventHandling();
 };
 
+// The ad facade, or nullptr when the run has none (a test scene with no start-up scene): the one
+// way every script reaches it.
+inline AdsScript* ad_facade() { return AdsScript::instance.get(); }
+
 }  // namespace r20

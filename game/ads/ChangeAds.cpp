@@ -1,10 +1,11 @@
 #include "game/ads/ChangeAds.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"
-#include "game/ads/settings_links.h"
+#include "game/shell/links.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
@@ -25,7 +26,7 @@ void ChangeAds::on_enable() {
 void ChangeAds::OpenURL() { world().open_link(currentUrl); }
 
 void ChangeAds::CloseAd(ObjectRef obj) {
-  if (obj) obj->set_active(false);
+  set_active(obj, false);
 }
 
 void ChangeAds::reflect(TypeBuilder<ChangeAds>& t) {

@@ -1,15 +1,16 @@
 #include "game/ads/CustomInter.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
-#include "game/ads/settings_links.h"
+#include "game/shell/links.h"
 
 namespace r20 {
 
 void CustomInter::OpenURL(std::string str) { world().open_link(resolve_link(world(), str)); }
 
 void CustomInter::CloseAd(ObjectRef obj) {
-  if (obj) obj->set_active(false);
+  set_active(obj, false);
 }
 
 void CustomInter::reflect(TypeBuilder<CustomInter>& t) {

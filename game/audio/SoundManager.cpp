@@ -61,29 +61,18 @@ Sequence SoundManager::PlaySoundWithDelay(AudioClip* pAudioClip, float delay, fl
   }
 }
 
-std::int32_t SoundManager::ToggleMusicVolum() {
-  if (musicVol > 0) {
-    musicVol = 0.0f;
-    isMusicON = false;
-  } else {
-    musicVol = 1.0f;
-    isMusicON = true;
-  }
-  if (musicAudioSource) musicAudioSource->set_volume(musicVol);
-  return static_cast<std::int32_t>(musicVol);
+namespace {
+// Full volume to silence or back; the source plays on, at the new volume.
+std::int32_t toggle(float& volume, bool& on, AudioSource* source) {
+  on = !(volume > 0);
+  volume = on ? 1.0f : 0.0f;
+  if (source) source->set_volume(volume);
+  return static_cast<std::int32_t>(volume);
 }
+}  // namespace
 
-std::int32_t SoundManager::ToggleSoundVolum() {
-  if (soundVol > 0) {
-    soundVol = 0.0f;
-    isSoundON = false;
-  } else {
-    soundVol = 1.0f;
-    isSoundON = true;
-  }
-  if (soundAudioSource) soundAudioSource->set_volume(soundVol);
-  return static_cast<std::int32_t>(soundVol);
-}
+std::int32_t SoundManager::ToggleMusicVolum() { return toggle(musicVol, isMusicON, musicAudioSource.get()); }
+std::int32_t SoundManager::ToggleSoundVolum() { return toggle(soundVol, isSoundON, soundAudioSource.get()); }
 
 void SoundManager::reflect(TypeBuilder<SoundManager>& t) {
   t.static_field("soundManager", &SoundManager::soundManager)

@@ -1,76 +1,56 @@
 #include "game/frontend/BUY_Vehicals.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/frontend/purchase.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
 
-namespace {
-void set(const ObjectRef& o, bool active) {
-  if (o) o->set_active(active);
-}
-}  // namespace
-
 // A bought vehicle's button goes, whatever the arrows did this frame.
 void BUY_Vehicals::update() {
   Prefs& prefs = world().prefs();
-  if (prefs.get_int(keys::Buyed2) == 1) set(Buy2, false);
-  if (prefs.get_int(keys::Buyed3) == 1) set(Buy3, false);
+  if (prefs.get_int(keys::Buyed2) == 1) set_active(Buy2, false);
+  if (prefs.get_int(keys::Buyed3) == 1) set_active(Buy3, false);
 }
 
 void BUY_Vehicals::Click_Next() {
-  set(Coins_Low, false);
+  set_active(Coins_Low, false);
   if (Next == 1) {
-    set(Buy2, false);
-    set(Buy3, true);
+    set_active(Buy2, false);
+    set_active(Buy3, true);
     back = 1;
   } else if (Next == 0) {
     Next = 1;
     back = 0;
-    set(Buy2, true);
-    set(previous, true);
+    set_active(Buy2, true);
+    set_active(previous, true);
   }
 }
 
 void BUY_Vehicals::Click_Back() {
-  set(Coins_Low, false);
+  set_active(Coins_Low, false);
   if (back == 1) {
-    set(Buy2, true);
-    set(Buy3, false);
+    set_active(Buy2, true);
+    set_active(Buy3, false);
     Next = 0;
     back = 0;
   } else if (back == 0) {
     back = 1;
-    set(Buy2, false);
+    set_active(Buy2, false);
     Next = 0;
-    set(previous, false);
+    set_active(previous, false);
   }
 }
 
 void BUY_Vehicals::BuyV2() {
-  Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int(keys::Secore);
-  world().log().write(std::to_string(balance));
-  if (balance < 1000) {
-    set(Coins_Low, true);
-    return;
-  }
-  prefs.set_int(keys::Secore, saturating_add(balance, -1000));
-  prefs.set_int(keys::Buyed2, 1);
+  world().log().write(std::to_string(world().prefs().get_int(keys::Secore)));
+  buy_vehicle(world(), 1000, keys::Buyed2, ObjectRef(), Coins_Low);  // update() hides the button
 }
 
-void BUY_Vehicals::BuyV3() {
-  Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int(keys::Secore);
-  if (balance < 2000) {
-    set(Coins_Low, true);
-    return;
-  }
-  prefs.set_int(keys::Secore, saturating_add(balance, -2000));
-  prefs.set_int(keys::Buyed3, 1);
-}
+void BUY_Vehicals::BuyV3() { buy_vehicle(world(), 2000, keys::Buyed3, ObjectRef(), Coins_Low); }
 
 void BUY_Vehicals::reflect(TypeBuilder<BUY_Vehicals>& t) {
   t.field("Buy2", &BUY_Vehicals::Buy2)

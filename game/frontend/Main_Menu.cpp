@@ -1,33 +1,29 @@
 #include "game/frontend/Main_Menu.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/assets.h"
 #include "game/ads/AdsScript.h"
-#include "game/ads/settings_links.h"
 #include "game/audio/SoundManager.h"
+#include "game/frontend/purchase.h"
+#include "game/shell/links.h"
+#include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
-
-namespace {
-void set(const ObjectRef& o, bool active) {
-  if (o) o->set_active(active);
-}
-AdsScript* ads() { return AdsScript::instance.get(); }
-}  // namespace
 
 // ---- scene start and every frame ----------------------------------------------------------
 
 void Main_Menu::on_start() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(0);
   world().set_time_scale(1.0f);
-  if (ads()) ads()->ShowBanner("BottomRight");
+  if (ad_facade()) ad_facade()->ShowBanner("BottomRight");
   Prefs& prefs = world().prefs();
   if (prefs.get_int(keys::ClickNext) == 1) {
-    set(MainPannel, false);
-    set(Levels, true);
+    set_active(MainPannel, false);
+    set_active(Levels, true);
     prefs.set_int(keys::ClickNext, 0);
   }
   show_kept_vehicle();
@@ -37,7 +33,7 @@ void Main_Menu::on_start() {
 // drive, with its buy button, instead of the model the scene places first.
 void Main_Menu::show_kept_vehicle() {
   if (!model(Car_Count)) return;
-  for (std::size_t i = 0; i < car.size(); ++i) set(car[i], static_cast<std::int32_t>(i) == Car_Count);
+  for (std::size_t i = 0; i < car.size(); ++i) set_active(car[i], static_cast<std::int32_t>(i) == Car_Count);
   buy_buttons_for(Car_Count);
 }
 
@@ -48,64 +44,64 @@ void Main_Menu::update() {
 // ---- panels ---------------------------------------------------------------------------------
 
 void Main_Menu::Play() {
-  set(MainPannel, false);
-  set(vehicleselection, true);
-  if (ads()) ads()->ShowBanner("Smart");
+  set_active(MainPannel, false);
+  set_active(vehicleselection, true);
+  if (ad_facade()) ad_facade()->ShowBanner("Smart");
 }
 
 void Main_Menu::Selectcehical() {
-  set(vehicleselection, false);
-  set(Levels, true);
-  if (ads()) ads()->ShowBanner("BottomRight");
+  set_active(vehicleselection, false);
+  set_active(Levels, true);
+  if (ad_facade()) ad_facade()->ShowBanner("BottomRight");
 }
 
 void Main_Menu::vehicleback() {
-  set(MainPannel, true);
-  set(vehicleselection, false);
-  if (ads()) {
-    ads()->ShowBanner("BottomRight");
-    ads()->ShowOvladAD();
+  set_active(MainPannel, true);
+  set_active(vehicleselection, false);
+  if (ad_facade()) {
+    ad_facade()->ShowBanner("BottomRight");
+    ad_facade()->ShowOvladAD();
   }
 }
 
 void Main_Menu::nextlevel() {
-  set(Levels, false);
-  set(Levels2, true);
+  set_active(Levels, false);
+  set_active(Levels2, true);
 }
 
 void Main_Menu::offroad_Back() {
-  set(Levels, true);
-  set(Levels2, false);
+  set_active(Levels, true);
+  set_active(Levels2, false);
 }
 
 void Main_Menu::levels_Back() {
-  set(Levels, false);
-  set(MainPannel, true);
-  if (ads()) ads()->ShowOvladAD();
+  set_active(Levels, false);
+  set_active(MainPannel, true);
+  if (ad_facade()) ad_facade()->ShowOvladAD();
 }
 
 void Main_Menu::level2back() {
-  set(Levels2, false);
-  set(MainPannel, true);
+  set_active(Levels2, false);
+  set_active(MainPannel, true);
 }
 
 void Main_Menu::Select_Level(std::int32_t Level) {
   world().prefs().set_int(keys::Levels, Level);
-  set(Levels, false);
-  set(loading, true);
+  set_active(Levels, false);
+  set_active(loading, true);
   world().set_time_scale(1.0f);  // delays run in game time; a frozen scale would hold them
   start_sequence(LevelLoading());
 }
 
 Sequence Main_Menu::LevelLoading() {
   co_await seconds(1.0f);
-  if (ads()) ads()->ShowOvladAD();
+  if (ad_facade()) ad_facade()->ShowOvladAD();
   co_await seconds(1.0f);
-  world().load_scene("Scene1");
+  world().load_scene(scenes::kGameplayName);
 }
 
 void Main_Menu::Load_Active() {
-  set(loading, true);
+  set_active(loading, true);
   world().set_time_scale(1.0f);
   start_sequence(MenuReload());
 }
@@ -113,12 +109,12 @@ void Main_Menu::Load_Active() {
 Sequence Main_Menu::MenuReload() {
   co_await seconds(1.0f);
   co_await seconds(1.0f);
-  world().load_scene(1);
+  world().load_scene(scenes::kMainMenu);
 }
 
 void Main_Menu::No() {
-  set(MainPannel, true);
-  set(Quit_penel, false);
+  set_active(MainPannel, true);
+  set_active(Quit_penel, false);
 }
 
 void Main_Menu::yes() { world().quit(); }
@@ -126,21 +122,21 @@ void Main_Menu::Quit() { world().quit(); }
 
 void Main_Menu::SoundOn() {
   world().set_master_volume(1.0f);
-  set(soundon, true);
-  set(soundoff, false);
+  set_active(soundon, true);
+  set_active(soundoff, false);
 }
 
 void Main_Menu::SoundOff() {
   world().set_master_volume(0.0f);
-  set(soundon, false);
-  set(soundoff, true);
+  set_active(soundon, false);
+  set_active(soundoff, true);
 }
 
 void Main_Menu::Moreapps() { world().open_link(settings_link(world(), "more_apps")); }
 void Main_Menu::Rateus() { world().open_link(settings_link(world(), "rate_us")); }
 void Main_Menu::Privicypolicy() { world().open_link(settings_link(world(), "privacy_policy")); }
 void Main_Menu::GameAd(std::string str) { world().open_link(resolve_link(world(), str)); }
-void Main_Menu::CloseScenobj(ObjectRef obj) { set(obj, false); }
+void Main_Menu::CloseScenobj(ObjectRef obj) { set_active(obj, false); }
 
 // ---- vehicle browser ------------------------------------------------------------------------
 
@@ -153,14 +149,14 @@ SceneObject* Main_Menu::model(std::int32_t index) const {
 void Main_Menu::buy_buttons_for(std::int32_t index) {
   Prefs& prefs = world().prefs();
   if (index == 1) {
-    set(BUY2, false);
-    set(BUY1, prefs.get_int(keys::Bike2) != 1);
+    set_active(BUY2, false);
+    set_active(BUY1, prefs.get_int(keys::Bike2) != 1);
   } else if (index == 2) {
-    set(BUY1, false);
-    set(BUY2, prefs.get_int(keys::Bike3) != 1);
+    set_active(BUY1, false);
+    set_active(BUY2, prefs.get_int(keys::Bike3) != 1);
   } else {
-    set(BUY1, false);
-    set(BUY2, false);
+    set_active(BUY1, false);
+    set_active(BUY2, false);
   }
 }
 
@@ -192,29 +188,8 @@ void Main_Menu::backcar() {
   if (SceneObject* shown = model(Car_Count)) shown->set_active(true);
 }
 
-void Main_Menu::BuyV2() {
-  Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int(keys::Secore);
-  if (balance < 1000) {
-    set(low_Coins_Text, true);
-    return;
-  }
-  prefs.set_int(keys::Secore, saturating_add(balance, -1000));
-  set(BUY1, false);
-  prefs.set_int(keys::Bike2, 1);
-}
-
-void Main_Menu::BuyV3() {
-  Prefs& prefs = world().prefs();
-  const std::int32_t balance = prefs.get_int(keys::Secore);
-  if (balance < 2000) {
-    set(low_Coins_Text, true);
-    return;
-  }
-  prefs.set_int(keys::Secore, saturating_add(balance, -2000));
-  set(BUY2, false);
-  prefs.set_int(keys::Bike3, 1);
-}
+void Main_Menu::BuyV2() { buy_vehicle(world(), 1000, keys::Bike2, BUY1, low_Coins_Text); }
+void Main_Menu::BuyV3() { buy_vehicle(world(), 2000, keys::Bike3, BUY2, low_Coins_Text); }
 
 // ---- bike colour arrows: recolour the shared bike material --------------------------------
 
@@ -224,30 +199,30 @@ void Main_Menu::bike_colour(int r, int g, int b, int a) {
 
 void Main_Menu::NEXT1() {
   bike_colour(163, 0, 0, 255);
-  set(N1, false);
-  set(N2, true);
-  set(P1, true);
+  set_active(N1, false);
+  set_active(N2, true);
+  set_active(P1, true);
 }
 
 void Main_Menu::NEXT2() {
   bike_colour(0, 163, 1, 255);
-  set(N2, false);
-  set(P1, false);
-  set(P2, true);
+  set_active(N2, false);
+  set_active(P1, false);
+  set_active(P2, true);
 }
 
 void Main_Menu::PERIOUS1() {
   bike_colour(163, 0, 0, 255);
-  set(N1, false);
-  set(N2, true);
-  set(P2, false);
+  set_active(N1, false);
+  set_active(N2, true);
+  set_active(P2, false);
 }
 
 void Main_Menu::PERIOUS2() {
   bike_colour(135, 150, 0, 255);
-  set(N2, true);
-  set(P1, true);
-  set(P2, false);
+  set_active(N2, true);
+  set_active(P1, true);
+  set_active(P2, false);
 }
 
 void Main_Menu::reflect(TypeBuilder<Main_Menu>& t) {

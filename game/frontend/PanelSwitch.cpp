@@ -1,16 +1,17 @@
 #include "game/frontend/PanelSwitch.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/scene_object.h"
 
 namespace r20 {
 
 void PanelSwitch::Show(ObjectRef obj) {
-  if (obj) obj->set_active(true);
+  set_active(obj, true);
 }
 
 void PanelSwitch::Hide(ObjectRef obj) {
-  if (obj) obj->set_active(false);
+  set_active(obj, false);
 }
 
 void PanelSwitch::reflect(TypeBuilder<PanelSwitch>& t) {

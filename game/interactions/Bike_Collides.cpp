@@ -9,8 +9,8 @@ namespace r20 {
 
 void Bike_Collides::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag("Track")) return;
-  set_object_active(GamePanal, false);
-  set_object_active(FailPanal, true);
+  set_active(GamePanal, false);
+  set_active(FailPanal, true);
   world().set_time_scale(0.02f);
 }
 

@@ -16,7 +16,7 @@ void Bus_Colliders::on_trigger_enter(Collider& other) {
   }
   if (o.compare_tag("Water2")) {
     play_crash();
-    set_object_active(firepartical, true);
+    set_active(firepartical, true);
     start_sequence(WaterFailure());
   }
   if (o.compare_tag("Traffic")) start_sequence(TrafficFailure());
@@ -25,9 +25,9 @@ void Bus_Colliders::on_trigger_enter(Collider& other) {
 }
 
 Sequence Bus_Colliders::CoinEffect() {
-  set_object_active(particles, true);
+  set_active(particles, true);
   co_await seconds(2.0f);
-  set_object_active(particles, false);
+  set_active(particles, false);
 }
 
 Sequence Bus_Colliders::WaterFailure() {
@@ -41,7 +41,7 @@ Sequence Bus_Colliders::TrafficFailure() {
 }
 
 Sequence Bus_Colliders::FireFailure() {
-  set_object_active(firepartical, true);
+  set_active(firepartical, true);
   play_crash();
   co_await seconds(1.0f);
   FailureStep();
@@ -49,8 +49,8 @@ Sequence Bus_Colliders::FireFailure() {
 
 // The crash failure: the panel over a frozen game, with the failure ad.
 void Bus_Colliders::FailureStep() {
-  set_object_active(Fail_panel, true);
-  if (AdsScript* ads = AdsScript::instance.get()) ads->ShowAdOnLevelFail();
+  set_active(Fail_panel, true);
+  if (AdsScript* ads = ad_facade()) ads->ShowAdOnLevelFail();
   world().set_time_scale(0.0f);
 }
 

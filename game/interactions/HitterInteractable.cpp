@@ -44,14 +44,14 @@ Sequence HitterInteractable::CamWait() {
   co_await seconds(0.4f);
   world().set_time_scale(0.2f);
   world().set_fixed_delta_time(world().time_scale() * 0.02f);
-  set_object_active(Cam2, true);
+  set_active(Cam2, true);
   enable_component<Camera>(Cam2, true);
-  set_object_active(blur, true);
+  set_active(blur, true);
   enable_component<Camera>(Cam1, false);
   co_await seconds(0.6f);
-  set_object_active(blur, false);
+  set_active(blur, false);
   enable_component<Camera>(Cam1, true);
-  set_object_active(Cam2, false);
+  set_active(Cam2, false);
   enable_component<Camera>(Cam2, false);
   world().set_time_scale(1.0f);
   world().set_fixed_delta_time(0.02f);

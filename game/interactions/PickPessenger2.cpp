@@ -10,11 +10,7 @@ namespace r20 {
 
 void PickPessenger2::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag("Player")) return;
-  set_own_body_kinematic(&other.object(), true);
-  passangers = find_all_tagged(world(), "pickpassangers2");
-  maincam = find_tagged(world(), "MainCamera");
-  dummycam = find_tagged(world(), "dummycam");
-  cut_to_stop_camera(dummycam, maincam);
+  begin_pick_up(world(), other.object(), "pickpassangers2", passangers, dummycam, maincam);
   door = find_tagged(world(), "door3");
   enable_component<Animator>(door, true);
   start_walking(passangers);

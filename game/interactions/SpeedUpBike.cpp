@@ -6,21 +6,14 @@
 
 namespace r20 {
 
-namespace {
-template <class T>
-void enable(const Ref<T>& c, bool on) {
-  if (T* t = c.get()) t->set_enabled(on);
-}
-}  // namespace
-
 void SpeedUpBike::on_trigger_enter(Collider&) {
   if (BoxCollider* box = object().get_component<BoxCollider>()) box->set_enabled(false);
-  set_own_body_kinematic(bike, true);
-  enable(BikeCam, false);
-  enable(AnimCam, true);
+  set_body_kinematic(bike, true);
+  enable_component(BikeCam, false);
+  enable_component(AnimCam, true);
   invoke("BackToGame", 2.0f);
-  set_object_active(BikeAnim, true);  // the cut scene's bike shows only while it jumps
-  enable(RampAnimator, true);
+  set_active(BikeAnim, true);  // the cut scene's bike shows only while it jumps
+  enable_component(RampAnimator, true);
 }
 
 void SpeedUpBike::BackToGame() {
@@ -29,11 +22,11 @@ void SpeedUpBike::BackToGame() {
       b->set_position(landing->position());
       b->set_rotation(landing->rotation());
     }
-  enable(RampAnimator, false);
-  set_object_active(BikeAnim, false);
-  set_own_body_kinematic(bike, false);
-  enable(BikeCam, true);
-  enable(AnimCam, false);
+  enable_component(RampAnimator, false);
+  set_active(BikeAnim, false);
+  set_body_kinematic(bike, false);
+  enable_component(BikeCam, true);
+  enable_component(AnimCam, false);
 }
 
 void SpeedUpBike::reflect(TypeBuilder<SpeedUpBike>& t) {

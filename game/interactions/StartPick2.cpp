@@ -1,6 +1,5 @@
 #include "game/interactions/StartPick2.h"
 
-#include "engine/anim/animator.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "game/interactions/interaction_helpers.h"
@@ -8,16 +7,7 @@
 namespace r20 {
 
 void StartPick2::picked() {
-  passangers = find_all_tagged(world(), "pickpassangers2");
-  Bus = find_tagged(world(), "Player");
-  for (const ObjectRef& p : passangers) {
-    set_object_active(p, false);
-    enable_component<Animator>(p, false);
-    set_own_body_kinematic(Bus, false);
-  }
-  dummycam = find_tagged(world(), "dummycam");
-  maincam = find_tagged(world(), "MainCamera");
-  cut_to_main_camera(dummycam, maincam);
+  end_pick_up(world(), "pickpassangers2", passangers, Bus, dummycam, maincam);
 }
 
 void StartPick2::reflect(TypeBuilder<StartPick2>& t) {

@@ -9,7 +9,7 @@
 namespace r20 {
 
 void TimeBody::on_create() {
-  set_object_active(RewindEffectVisual, false);
+  set_active(RewindEffectVisual, false);
   pointsInTime.clear();
   rb = object().get_component<RigidBody>();
 }
@@ -18,7 +18,7 @@ void TimeBody::update() {
   Input& in = world().input();
   if (in.key_down(Key::Return)) StartRewind();
   if (in.key_up(Key::Return)) {
-    set_object_active(RewindEffectVisual, false);
+    set_active(RewindEffectVisual, false);
     isRewinding = false;
     set_body_kinematic(false);
   }
@@ -32,7 +32,7 @@ void TimeBody::fixed_update() {
 void TimeBody::PressRewind() { StartRewind(); }
 
 void TimeBody::ReleaseRewind() {
-  set_object_active(RewindEffectVisual, false);
+  set_active(RewindEffectVisual, false);
   StopRewind();
 }
 
@@ -42,7 +42,7 @@ void TimeBody::StartRewind() {
 }
 
 void TimeBody::StopRewind() {
-  set_object_active(RewindEffectVisual, false);
+  set_active(RewindEffectVisual, false);
   isRewinding = false;
   set_body_kinematic(false);  // physics goes on from this pose with the velocity it kept
 }
@@ -56,11 +56,11 @@ void TimeBody::Record() {
 
 void TimeBody::Rewind() {
   if (pointsInTime.empty()) {
-    set_object_active(RewindEffectVisual, false);
+    set_active(RewindEffectVisual, false);
     StopRewind();
     return;
   }
-  set_object_active(RewindEffectVisual, true);
+  set_active(RewindEffectVisual, true);
   const PointInTime& p = pointsInTime.front();
   object().set_position(p.position);
   object().set_rotation(p.rotation);

@@ -10,9 +10,9 @@ namespace r20 {
 
 void boxhit::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag("downplayer")) return;
-  set_object_active(player1, false);
-  set_object_active(player2, true);
-  set_object_active(fail_penal, true);
+  set_active(player1, false);
+  set_active(player2, true);
+  set_active(fail_penal, true);
   if (AudioSource* s = playerdownsound.get()) s->play();
   world().set_time_scale(0.0f);
 }

@@ -14,7 +14,7 @@ void droppassangers::on_trigger_enter(Collider& other) {
   OtherCollider = &other;
   // The stop's chime: the source plays as it becomes enabled.
   if (AudioSource* chime = object().get_component<AudioSource>()) chime->set_enabled(true);
-  set_own_body_kinematic(&other.object(), true);
+  set_body_kinematic(&other.object(), true);
   passangers = find_all_tagged(world(), "droppassanger");
   maincam = find_tagged(world(), "MainCamera");
   dummycam = find_tagged(world(), "dummycam");

@@ -4,7 +4,6 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/render/components.h"
 #include "packages/pathmover/path_mover.h"
 
@@ -19,20 +18,7 @@ std::vector<ObjectRef> find_all_tagged(World& world, std::string_view tag) {
 ObjectRef find_tagged(World& world, std::string_view tag) { return world.find_with_tag(tag); }
 
 void set_models_active(const std::vector<ObjectRef>& models, bool active) {
-  for (std::size_t i = 0; i < std::min<std::size_t>(models.size(), 3); ++i) set_object_active(models[i], active);
-}
-
-void set_own_body_kinematic(const ObjectRef& o, bool kinematic) {
-  if (SceneObject* s = o.get())
-    if (RigidBody* rb = s->get_component<RigidBody>()) {
-      rb->set_kinematic(kinematic);
-      // A vehicle handed back after a stop or a ramp starts from rest: the speed it froze with
-      // would carry it off with no key held.
-      if (!kinematic) {
-        rb->set_velocity(Vec3(0.0f));
-        rb->set_angular_velocity(Vec3(0.0f));
-      }
-    }
+  for (std::size_t i = 0; i < std::min<std::size_t>(models.size(), 3); ++i) set_active(models[i], active);
 }
 
 void cut_to_stop_camera(const ObjectRef& dummycam, const ObjectRef& maincam) {
@@ -43,6 +29,29 @@ void cut_to_stop_camera(const ObjectRef& dummycam, const ObjectRef& maincam) {
 void cut_to_main_camera(const ObjectRef& dummycam, const ObjectRef& maincam) {
   enable_component<Camera>(dummycam, false);
   enable_component<Camera>(maincam, true);
+}
+
+void begin_pick_up(World& world, SceneObject& player, std::string_view passenger_tag,
+                   std::vector<ObjectRef>& passengers, ObjectRef& dummycam, ObjectRef& maincam) {
+  set_body_kinematic(&player, true);
+  passengers = find_all_tagged(world, passenger_tag);
+  maincam = find_tagged(world, "MainCamera");
+  dummycam = find_tagged(world, "dummycam");
+  cut_to_stop_camera(dummycam, maincam);
+}
+
+void end_pick_up(World& world, std::string_view passenger_tag, std::vector<ObjectRef>& passengers,
+                 ObjectRef& bus, ObjectRef& dummycam, ObjectRef& maincam) {
+  passengers = find_all_tagged(world, passenger_tag);
+  bus = find_tagged(world, "Player");
+  for (const ObjectRef& p : passengers) {
+    set_active(p, false);
+    enable_component<Animator>(p, false);
+    set_body_kinematic(bus, false);
+  }
+  dummycam = find_tagged(world, "dummycam");
+  maincam = find_tagged(world, "MainCamera");
+  cut_to_main_camera(dummycam, maincam);
 }
 
 void start_walking(const std::vector<ObjectRef>& passengers) {

@@ -6,19 +6,10 @@
 
 #include "engine/core/object_ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/wired.h"
+#include "engine/physics/wired_body.h"
 
 namespace r20 {
-
-inline void set_object_active(const ObjectRef& o, bool active) {
-  if (SceneObject* s = o.get()) s->set_active(active);
-}
-
-// Enables or disables the first component of type T on the object.
-template <class T>
-void enable_component(const ObjectRef& o, bool enabled) {
-  if (SceneObject* s = o.get())
-    if (T* c = s->get_component<T>()) c->set_enabled(enabled);
-}
 
 // The active objects with `tag`, in scene order, as handles; and the first of them.
 std::vector<ObjectRef> find_all_tagged(World& world, std::string_view tag);
@@ -27,14 +18,21 @@ ObjectRef find_tagged(World& world, std::string_view tag);
 // Activates or deactivates entries 0, 1 and 2 of a seated-passenger list (fewer if it is short).
 void set_models_active(const std::vector<ObjectRef>& models, bool active);
 
-// Switches the rigid body on the object itself (not a parent's) to kinematic or back.
-void set_own_body_kinematic(const ObjectRef& o, bool kinematic);
-
 // The cut to a stop's camera: the cut-scene camera's Camera on, the main camera's off; and back.
 void cut_to_stop_camera(const ObjectRef& dummycam, const ObjectRef& maincam);
 void cut_to_main_camera(const ObjectRef& dummycam, const ObjectRef& maincam);
 
 // Sets passengers walking: each one's path mover, then its animator.
 void start_walking(const std::vector<ObjectRef>& passengers);
+
+// The start of a pick-up at a stop: the player's vehicle freezes, the stop's passengers (tagged
+// `passenger_tag`) and the two cameras are looked up into the script's fields, and the view cuts
+// to the stop's camera.
+void begin_pick_up(World& world, SceneObject& player, std::string_view passenger_tag,
+                   std::vector<ObjectRef>& passengers, ObjectRef& dummycam, ObjectRef& maincam);
+// The end of a pick-up: the passengers go (hidden, animators off), the bus (tagged "Player") is
+// released once per passenger, so with nobody to pick up it stays frozen, and the view cuts back.
+void end_pick_up(World& world, std::string_view passenger_tag, std::vector<ObjectRef>& passengers,
+                 ObjectRef& bus, ObjectRef& dummycam, ObjectRef& maincam);
 
 }  // namespace r20

@@ -9,11 +9,7 @@ namespace r20 {
 
 void pickpassanger::on_trigger_enter(Collider& other) {
   if (!other.object().compare_tag("Player")) return;
-  set_own_body_kinematic(&other.object(), true);
-  passangers = find_all_tagged(world(), "pickpassangers");
-  maincam = find_tagged(world(), "MainCamera");
-  dummycam = find_tagged(world(), "dummycam");
-  cut_to_stop_camera(dummycam, maincam);
+  begin_pick_up(world(), other.object(), "pickpassangers", passangers, dummycam, maincam);
   start_walking(passangers);
   object().set_active(false);
 }

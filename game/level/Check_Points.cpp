@@ -2,10 +2,10 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
-#include "game/level/level_helpers.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {

@@ -1,9 +1,9 @@
 #include "game/level/Game_PLay.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "game/level/level_helpers.h"
 
 namespace r20 {
 

@@ -2,12 +2,14 @@
 
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/assets.h"
 #include "game/ads/AdsScript.h"
 #include "game/audio/SoundManager.h"
-#include "game/level/level_helpers.h"
+#include "game/frontend/Main_Menu.h"
+#include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
@@ -32,7 +34,7 @@ void Game_UI::on_create() {
   set_active(drvbutton, false);
   set_active(drvMain_Camera, false);
   world().log().write("WhaT tHE AHELL");
-  dress_motorbike(chosen_vehicle());
+  dress_motorbike(Main_Menu::Car_Count);
 }
 
 Sequence Game_UI::Wait() {
@@ -54,28 +56,21 @@ Sequence Game_UI::Wait() {
 // Colours and textures per vehicle index; the materials are shared, so every model using them
 // changes with them.
 void Game_UI::dress_motorbike(int vehicle) {
-  switch (vehicle) {
-    case 0:
-      set_color(Bike, color8(167, 167, 167, 255));
-      set_color(BikeAlyRim, color8(34, 34, 34, 255));
-      set_texture(Bike_Helment, helmat1);
-      set_texture(Biker, Bikertex1);
-      break;
-    case 1:
-      set_color(Bike, color8(255, 91, 0, 255));
-      set_color(BikeAlyRim, color8(0, 234, 255, 255));
-      set_texture(Bike_Helment, Helmat2);
-      set_texture(Biker, Bikertex2);
-      break;
-    case 2:
-      set_color(Bike, color8(45, 152, 255, 255));
-      set_color(BikeAlyRim, color8(255, 255, 255, 255));
-      set_texture(Bike_Helment, helmat3);
-      set_texture(Biker, Bikertex3);
-      break;
-    default:
-      break;
-  }
+  struct Look {
+    Color body, rim;
+    Texture *helmet, *rider;
+  };
+  const Look looks[] = {
+      {color8(167, 167, 167, 255), color8(34, 34, 34, 255), helmat1, Bikertex1},
+      {color8(255, 91, 0, 255), color8(0, 234, 255, 255), Helmat2, Bikertex2},
+      {color8(45, 152, 255, 255), color8(255, 255, 255, 255), helmat3, Bikertex3},
+  };
+  if (vehicle < 0 || vehicle >= 3) return;
+  const Look& look = looks[vehicle];
+  set_color(Bike, look.body);
+  set_color(BikeAlyRim, look.rim);
+  set_texture(Bike_Helment, look.helmet);
+  set_texture(Biker, look.rider);
 }
 
 void Game_UI::Pause() {
@@ -94,7 +89,7 @@ void Game_UI::Resume() {
 }
 
 void Game_UI::Replay() {
-  world().load_scene(2);
+  world().load_scene(scenes::kGameplay);
   world().set_master_volume(1.0f);
   banner();
 }
@@ -103,14 +98,14 @@ void Game_UI::Home() {
   banner();
   world().set_master_volume(1.0f);
   world().set_time_scale(1.0f);
-  world().load_scene(1);
+  world().load_scene(scenes::kMainMenu);
 }
 
 void Game_UI::Next() {
   world().set_master_volume(1.0f);
   world().prefs().set_int(keys::ClickNext, 1);
   banner();
-  world().load_scene(1);
+  world().load_scene(scenes::kMainMenu);
 }
 
 void Game_UI::quit() { world().quit(); }

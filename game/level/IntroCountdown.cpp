@@ -1,7 +1,7 @@
 #include "game/level/IntroCountdown.h"
 
 #include "engine/core/registry.h"
-#include "game/level/level_helpers.h"
+#include "engine/core/wired.h"
 
 namespace r20 {
 

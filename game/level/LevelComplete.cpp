@@ -4,11 +4,12 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/wired_body.h"
 #include "engine/prefs/prefs.h"
 #include "game/ads/AdsScript.h"
-#include "game/level/level_helpers.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
@@ -33,7 +34,7 @@ Sequence LevelComplete::Wait() {
   if (AudioSource* s = completesound.get()) s->play();
   set_active(ANIMATION_CAMERA, true);
   co_await seconds(1.0f);
-  set_vehicle_kinematic(bike, true);
+  set_body_kinematic(bike, true);
   co_await seconds(4.0f);
   world().set_time_scale(0.0f);
   Prefs& prefs = world().prefs();
@@ -49,7 +50,7 @@ Sequence LevelComplete::Wait() {
 Sequence LevelComplete::FailWait() {
   co_await seconds(3.0f);
   set_active(CheckMissedText, false);
-  set_vehicle_kinematic(bike, true);
+  set_body_kinematic(bike, true);
   world().set_time_scale(0.0f);
   world().set_master_volume(0.0f);
   set_active(LevelFailedPenal, true);

@@ -1,9 +1,10 @@
 #include "game/level/Level_Complete.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "game/level/level_helpers.h"
+#include "engine/physics/wired_body.h"
 
 namespace r20 {
 
@@ -22,13 +23,13 @@ void Level_Complete::on_trigger_enter(Collider& other) {
   set_active(PessengerCam, true);
   set_active(drvCam, false);
   world().log().write("Move");
-  set_vehicle_kinematic(player, true);
+  set_body_kinematic(player, true);
   start_sequence(Wait());
 }
 
 Sequence Level_Complete::Wait() {
   co_await seconds(15.0f);
-  set_vehicle_kinematic(player, false);
+  set_body_kinematic(player, false);
   set_active(Level_Completa, true);
 }
 

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"
 #include "game/ads/AdsScript.h"
+#include "game/frontend/Main_Menu.h"
 #include "game/level/Game_UI.h"
-#include "game/level/level_helpers.h"
 #include "game/shell/shared_state.h"
 
 namespace r20 {
@@ -53,7 +54,7 @@ ObjectRef Level_Manager::marker(int level) const {
 }
 
 void Level_Manager::on_create() {
-  const std::int32_t v = chosen_vehicle();
+  const std::int32_t v = Main_Menu::Car_Count;
   Bike = v >= 0 && static_cast<std::size_t>(v) < trucks.size() ? trucks[static_cast<std::size_t>(v)] : ObjectRef();
   world().set_time_scale(1.0f);
   a = world().prefs().get_int(keys::Levels);

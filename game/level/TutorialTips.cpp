@@ -1,10 +1,10 @@
 #include "game/level/TutorialTips.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "game/level/Game_UI.h"
-#include "game/level/level_helpers.h"
 #include "game/shell/shared_state.h"
 #include "packages/ads/ad_screen.h"
 

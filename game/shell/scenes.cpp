@@ -4,9 +4,9 @@ namespace r20 {
 
 std::vector<SceneEntry> game_scene_map() {
   return {
-      {0, "Startup", "scenes/startup.json"},
-      {1, "MainMenu", "scenes/main_menu.json"},
-      {2, "Scene1", "scenes/gameplay.json"},
+      {scenes::kStartup, "Startup", "scenes/startup.json"},
+      {scenes::kMainMenu, "MainMenu", "scenes/main_menu.json"},
+      {scenes::kGameplay, std::string(scenes::kGameplayName), "scenes/gameplay.json"},
   };
 }
 

@@ -5,15 +5,23 @@
 namespace r20 {
 
 namespace {
+// True when the key is there with the right kind.
 template <class T>
-void read(World& w, const nlohmann::json& ads, const char* key, T& out) {
+bool read(World& w, const nlohmann::json& ads, const char* key, T& out) {
   auto it = ads.find(key);
-  if (it == ads.end()) return;
+  if (it == ads.end()) return false;
   try {
     out = it->get<T>();
+    return true;
   } catch (const std::exception&) {
     w.log().warn(std::string("settings: ads.") + key + " has the wrong kind; default kept");
+    return false;
   }
+}
+
+void read(World& w, const nlohmann::json& ads, const char* key, std::optional<std::string>& out) {
+  std::string text;
+  if (read(w, ads, key, text)) out = std::move(text);
 }
 }  // namespace
 
@@ -29,7 +37,11 @@ AdSettings AdSettings::from(World& world) {
   read(world, a, "load_seconds", s.load_seconds);
   read(world, a, "fail_loads", s.fail_loads);
   read(world, a, "fail_shows", s.fail_shows);
-  read(world, a, "test_mode", s.test_mode);
+  s.test_mode_given = read(world, a, "test_mode", s.test_mode);
+  read(world, a, "game_id", s.game_id);
+  read(world, a, "banner_id", s.banner_id);
+  read(world, a, "interstitial_id", s.interstitial_id);
+  read(world, a, "rewarded_id", s.rewarded_id);
   read(world, a, "reward_amount", s.reward_amount);
   read(world, a, "reward_type", s.reward_type);
   return s;

@@ -1,7 +1,8 @@
 #pragma once
 // How the simulated ad services behave, from the "ads" section of the launch's settings
 // (assets/settings.json with the player's own settings laid over it). Missing keys keep the
-// defaults below; a value of the wrong kind is ignored with a warning.
+// defaults below; a value of the wrong kind is ignored with a warning. The one reader of "ads".
+#include <optional>
 #include <string>
 
 namespace r20 {
@@ -18,6 +19,10 @@ struct AdSettings {
   bool test_mode = false;       // ad-unit ads are test ads (shown on the overlay)
   double reward_amount = 10.0;  // what a rewarded video reports; the game pays its own amount
   std::string reward_type = "coins";
+  // The deployment's identifiers, when the settings give them: the video-ad service's game id and
+  // the three ad units'. The facade keeps its scene's values for the ones missing here.
+  std::optional<std::string> game_id, banner_id, interstitial_id, rewarded_id;
+  bool test_mode_given = false;  // the settings name test_mode (else the facade keeps its own)
 
   static AdSettings from(World& world);
 };

@@ -12,7 +12,8 @@ void Probe::reflect(TypeBuilder<Probe>& t) {
       .op("Wait", &Probe::Wait)
       .op("LoadThenMark", &Probe::LoadThenMark)
       .op("Ping", &Probe::Ping)
-      .op("Count", &Probe::Count);
+      .op("Count", &Probe::Count)
+      .op("SetWait", &Probe::SetWait);
 }
 
 const Registry& CoreWorld::registry() {

@@ -46,6 +46,7 @@ class Probe final : public Behaviour {
   }
   void Ping() { ++steps; }
   void Count(std::int32_t n) { steps += n; }
+  void SetWait(float w) { wait = w; }
 };
 
 class CoreWorld {

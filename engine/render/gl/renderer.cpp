@@ -41,6 +41,15 @@ void check_mesh(const Mesh& m) {
   }
 }
 
+// Mesa's software renderers: some niceties cost them far more than they give.
+bool software_renderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  return renderer.find("llvmpipe") != std::string::npos ||
+         renderer.find("softpipe") != std::string::npos ||
+         renderer.find("Software") != std::string::npos;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -59,7 +68,7 @@ struct Renderer::Impl {
   float anisotropy = 1.0f;  // 1: off
 
   Impl(Window& w, const RendererOptions& o)
-      : window(w), scene(o.shadow_map_size), text(o.font_regular, o.font_bold, o.text_cache_entries) {}
+      : window(w), scene(o.shadow_map_size, !software_renderer()), text(o.font_regular, o.font_bold, o.text_cache_entries) {}
 
   // `data` has passed check_mesh().
   void fill(GpuMesh& gm, const Mesh& data) {
@@ -115,11 +124,7 @@ Renderer::Renderer(Window& window, const RendererOptions& options)
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
     float most = 1.0f;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name ? name : "";
-    const bool software = renderer.find("llvmpipe") != std::string::npos ||
-                          renderer.find("softpipe") != std::string::npos ||
-                          renderer.find("Software") != std::string::npos;
+    const bool software = software_renderer();
     const float wanted = options.anisotropy >= 0.0f ? options.anisotropy : (software ? 1.0f : 8.0f);
     impl_->anisotropy = std::min(wanted, most);
   }

@@ -70,8 +70,9 @@ float noise(vec2 p) {
 float band(float x, float a, float b) { return step(a, x) * step(x, b); }
 
 void main() {
+  // No discard: a software driver then skips hidden pixels before shading them (opaque items
+  // are drawn nearest kinds first, the ground and the sky last); see-through ones blend instead.
   vec4 base = texture(u_texture, v_uv) * u_colour;
-  if (base.a < 0.004) discard;
   vec3 rgb = base.rgb;
   vec3 n = normalize(v_normal);
   float shine = 0.0;   // strength of the sun's glint
@@ -165,15 +166,24 @@ void main() {
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 rgb = mix(u_horizon, u_top, sqrt(up));
   rgb = mix(u_fog, rgb, smoothstep(0.0, 0.12, dir.y));
-  float sun = max(dot(dir, u_to_light), 0.0);
-  rgb += u_sun * (pow(sun, 900.0) * 1.2 + pow(sun, 12.0) * 0.18) * step(0.0, dir.y);
+  // Powers by squaring: a software driver's pow() is slow, and this runs for most of the screen.
+  float s2 = max(dot(dir, u_to_light), 0.0);
+  s2 *= s2;
+  float s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  float disc = s16 * s16;
+  disc *= disc;
+  disc *= disc;
+  disc *= disc;
+  disc *= disc;
+  disc *= disc;  // the 1024th power: a small bright sun
+  rgb += u_sun * (disc * 1.2 + s8 * s4 * 0.18) * step(0.0, dir.y);
   o_colour = vec4(rgb, 1.0);
 }
 )";
 
 }  // namespace
 
-ScenePass::ScenePass(int shadow_map_size)
+ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     : shadow_program_("shadow", kShadowVertex, kShadowFragment),
       sky_program_("sky", kSkyVertex, kSkyFragment),
       shadow_size_(shadow_map_size) {
@@ -213,12 +223,14 @@ ScenePass::ScenePass(int shadow_map_size)
   glGenVertexArrays(1, &sky_vao_);  // the sky's triangle needs no buffers, but a VAO bound
 
   if (shadow_size_ > 0) {
+    // Filtered lookups soften the edges; a software driver pays four reads a pixel for them.
+    const GLint filter = smooth_shadows ? GL_LINEAR : GL_NEAREST;
     glGenTextures(1, &shadow_map_);
     glBindTexture(GL_TEXTURE_2D, shadow_map_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

@@ -19,7 +19,7 @@ struct FrameStats;
 
 class ScenePass {
  public:
-  explicit ScenePass(int shadow_map_size);
+  ScenePass(int shadow_map_size, bool smooth_shadows);
   ~ScenePass();
   ScenePass(const ScenePass&) = delete;
   ScenePass& operator=(const ScenePass&) = delete;

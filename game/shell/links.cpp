@@ -1,4 +1,4 @@
-#include "game/ads/settings_links.h"
+#include "game/shell/links.h"
 
 #include "engine/core/world.h"
 
