@@ -67,6 +67,7 @@ Console::Hooks console_hooks(World& world, const Options& o) {
   World* w = &world;
   h.autopilot = [w](bool on) { Autopilot::set_enabled(*w, on); };
   if (o.autopilot) Autopilot::set_enabled(world, true);
+  if (o.reference_driver) Autopilot::set_reference(world, true);
   return h;
 }
 

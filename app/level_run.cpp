@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/console.h"
+#include "app/mechanics_met.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
@@ -57,8 +58,15 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
   const LevelWatch watch(w);
   const double start = w.game_time();
   console.run_line("autopilot on", 0);
+  MechanicsMet met;
+  bool counting = false;
+  int frames_in = 0;
   // Generous: the longest level has 150 s; slow motion and stops stretch real time.
-  run_until(console, w, 600.0, [&] { return watch.outcome() != LevelOutcome::Playing; });
+  run_until(console, w, 600.0, [&] {
+    // A few frames in, once the level's own switches have set it up for the chosen vehicle.
+    if (!counting && ++frames_in > 3) counting = met.start(w, level);
+    return watch.outcome() != LevelOutcome::Playing;
+  });
   const bool completed = watch.outcome() == LevelOutcome::Completed;
   // Seconds left on the level's countdown when the run ended (the limit minus the driving time).
   std::string left = "?";
@@ -72,6 +80,8 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
   std::snprintf(timing, sizeof timing, " run_game_time=%.2f wall_time=%.3f speed=%.0fx", w.game_time(), wall,
                 w.game_time() / wall);
   out << timing << "\n";
+  met.stop(w);
+  met.print(out);
   return completed ? 0 : 1;
 }
 

@@ -13,6 +13,7 @@ const char* usage_text() {
          "  --headless              run without a window or sound device (60 simulated frames a second)\n"
          "  --script FILE           run console commands from FILE ('-' for standard input)\n"
          "  --autopilot             let the vehicle drive the level's course itself\n"
+         "  --reference-driver      with --autopilot: keep to the centre line, avoid nothing, wait for no one\n"
          "  --level N --vehicle I   go through the menu, play level N with vehicle I, print the outcome\n"
          "  --data-dir DIR          keep saves in DIR (default: $ROUTE20_DATA_DIR or $XDG_DATA_HOME/route20)\n"
          "  --assets DIR            read the game's assets from DIR\n"
@@ -45,6 +46,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     };
     if (a == "--headless") o.headless = true;
     else if (a == "--autopilot") o.autopilot = true;
+    else if (a == "--reference-driver") o.reference_driver = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;

@@ -8,6 +8,7 @@ namespace r20 {
 struct Options {
   bool headless = false;
   bool autopilot = false;
+  bool reference_driver = false;  // the autopilot keeps to the centre line and yields to no one
   std::optional<std::string> script;  // "-" = standard input
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::filesystem::path> assets_dir;

@@ -47,8 +47,9 @@ struct BusWorld {
 TEST(VehicleCar, SpeedsUpToTopSpeedAndBrakesHard) {
   BusWorld b;
   b.w().input().press(Key::Up);
-  const double t60 = b.run_until([&] { return b.car->speed_kmh() >= 60.0f; }, 30.0);
-  const double t90 = t60 + b.run_until([&] { return b.car->speed_kmh() >= 90.0f; }, 30.0);
+  // The bus is heavy and slow: a city bus's pull-away and top speed, not a car's.
+  const double t30 = b.run_until([&] { return b.car->speed_kmh() >= 30.0f; }, 30.0);
+  const double t55 = t30 + b.run_until([&] { return b.car->speed_kmh() >= 55.0f; }, 30.0);
   b.run(20.0);
   const float top = b.car->speed_kmh();
   b.w().input().release(Key::Up);
@@ -56,11 +57,12 @@ TEST(VehicleCar, SpeedsUpToTopSpeedAndBrakesHard) {
   const Vec3 from = b.bus->position();
   const double stop = b.run_until([&] { return std::fabs(b.car->forward_speed()) < 0.3f; }, 15.0);
   const float distance = glm::length(b.bus->position() - from);
-  std::printf("bus: 0-60 km/h %.2f s, 0-90 km/h %.2f s, top %.1f km/h, stop from top %.2f s in %.1f m\n", t60, t90,
+  std::printf("bus: 0-30 km/h %.2f s, 0-55 km/h %.2f s, top %.1f km/h, stop from top %.2f s in %.1f m\n", t30, t55,
               top, stop, distance);
-  EXPECT_LT(t90, 12.0);
-  EXPECT_GT(top, 90.0f);
-  EXPECT_LT(top, 110.0f);
+  EXPECT_GT(t30, 2.0);
+  EXPECT_LT(t55, 12.0);
+  EXPECT_GT(top, 55.0f);
+  EXPECT_LT(top, 75.0f);
   EXPECT_LT(stop, 5.0);
   EXPECT_LT(distance, 60.0f);
   EXPECT_GT(b.lowest_up, 0.97f);

@@ -15,6 +15,7 @@
 //   - scenery: trees, houses, barriers on the outside of curves,
 //   - empty "Slot_*" markers where later mechanics go (bus stops, crossings, hazards, ramps),
 //   - the DrivingLine the autopilot follows through every gate to the finish.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -36,9 +37,6 @@ constexpr float kRoadTop = 0.02f;    // just above the scene's ground (top at 0)
 constexpr float kPropLift = 1.0f;
 constexpr float kSegment = 8.0f;     // metres of road per collider on straights
 constexpr float kArcStep = 6.0f;     // metres of road per collider on curves
-constexpr float kMetresPerLimitSecond = 7.8f;  // 65 % of the limit at 12 m/s
-constexpr float kMaxSpeed = 22.0f;   // m/s
-constexpr float kLateral = 3.5f;     // m/s^2 the driving line allows in curves
 constexpr float kJumpSpeed = 15.0f;
 
 // ---- course descriptions --------------------------------------------------------------------
@@ -60,69 +58,107 @@ struct Slot {
   float side;        // metres from the centre line (+ toward the right of the driving direction)
 };
 
+// The places the courses run through. Each level group carries its own ground, road surface,
+// roadside scenery and sky (an Environment component).
+enum class Scenery { Trees, Houses, Pines, Warehouses, Reeds };
+struct Setting {
+  const char* name;
+  const char* ground;
+  const char* road;
+  const char* verge;        // the strip along the road's edges
+  Scenery scenery;
+  float density;            // scenery objects per 100 m of road, each side
+  float sky_top[3], sky_horizon[3], fog[3];
+  float fog_start, fog_end;
+  float sun_dir[3], sun[3];
+  float ambient;
+};
+
+enum SettingId { Country, Town, Riverside, Industrial, Mountain };
+const Setting kSettings[] = {
+    {"open country", "ground_meadow", "road_asphalt", "verge_grass", Scenery::Trees, 5.0f,
+     {0.3f, 0.52f, 0.9f}, {0.72f, 0.84f, 0.96f}, {0.72f, 0.84f, 0.96f}, 140, 520,
+     {-0.4f, -1.0f, -0.3f}, {1.0f, 0.97f, 0.88f}, 0.38f},
+    {"town streets", "ground_paving", "road_town", "verge_kerb", Scenery::Houses, 7.0f,
+     {0.42f, 0.56f, 0.78f}, {0.8f, 0.82f, 0.86f}, {0.78f, 0.8f, 0.84f}, 90, 380,
+     {0.5f, -0.8f, -0.35f}, {1.0f, 0.95f, 0.86f}, 0.42f},
+    {"riverside", "ground_sand", "road_tarmac_light", "verge_sand", Scenery::Reeds, 5.0f,
+     {0.2f, 0.5f, 0.85f}, {0.62f, 0.82f, 0.92f}, {0.62f, 0.8f, 0.9f}, 120, 480,
+     {-0.7f, -0.6f, 0.3f}, {1.0f, 0.92f, 0.78f}, 0.4f},
+    {"industrial yard", "ground_concrete", "road_dark", "verge_hazard", Scenery::Warehouses, 4.0f,
+     {0.5f, 0.42f, 0.38f}, {0.86f, 0.66f, 0.46f}, {0.78f, 0.62f, 0.48f}, 70, 320,
+     {0.8f, -0.35f, 0.4f}, {1.0f, 0.74f, 0.5f}, 0.34f},
+    {"mountain road", "ground_rock", "road_asphalt", "verge_gravel", Scenery::Pines, 6.0f,
+     {0.22f, 0.36f, 0.62f}, {0.85f, 0.88f, 0.92f}, {0.86f, 0.88f, 0.92f}, 60, 300,
+     {-0.2f, -0.9f, 0.5f}, {0.95f, 0.96f, 1.0f}, 0.45f},
+};
+
 struct Course {
   int level;
   int gates;
   float limit;
-  float reserve;  // seconds of the limit kept for stops and waits that later mechanics add
-  const char* vehicles;
+  float metres;   // length of the course; straights stretch to make it
+  SettingId setting;
+  const char* name;
   const char* theme;
   std::vector<Piece> pieces;
   std::vector<Slot> slots;
 };
 
 // The level plan: 1 tutorial; 2-4 bus routes with stops and traffic; 5 stunts; 6 the first
-// motorbike course; later levels mix. All three vehicles can drive every course.
+// motorbike course; later levels mix. All three vehicles can drive every course. The lengths rise
+// faster than the time limits, so the time to spare shrinks through the set; the piece lists keep
+// their order (the mechanics hang from piece boundaries).
 const std::vector<Course>& courses() {
   static const std::vector<Course> c = {
-      {1, 3, 20, 0, "all", "tutorial: gates, a star and a slow-motion zone",
+      {1, 3, 20, 70, Country, "Depot Lane", "tutorial: gates, a star and a slow-motion zone",
        {S(1), C(30, 90), S(1)}, {}},
-      {2, 4, 50, 20, "all", "first bus route: pick-up stop, drop-off stop, crossing",
-       {S(1), C(60, 70), S(1.2f), C(-60, 70), S(1)},
+      {2, 4, 50, 310, Town, "Market Street", "first bus route: a pick-up stop at the kerb (the bus's), yielding traffic crossing the street, a house door that a walker opens and closes",
+       {S(1), C(60, 50), S(1.2f), C(-75, 45), S(1)},
        {{"BusStop", 0.25f, 7.5f}, {"Crossing", 0.5f, 0}, {"BusStop", 0.78f, 7.5f}}},
-      {3, 4, 35, 3, "all", "hazards: water, fire, coins, braking traffic, a failure zone",
+      {3, 4, 35, 215, Riverside, "Floodplain Road", "hazards: water and a burning wreck at the road's edges, coins, braking traffic sharing the road, a mud pit, the drop-off stop at the finish (the bus's)",
        {S(1), C(-45, 80), S(1, 2), C(45, 80, -2), S(1)},
        {{"Hazard", 0.3f, -9}, {"Hazard", 0.55f, 9}, {"Traffic", 0.7f, 0}, {"Hazard", 0.85f, -11}}},
-      {4, 3, 25, 8, "all", "pick-up with a door, a gate, a station mover",
-       {S(1), C(35, 90), S(1)},
+      {4, 3, 25, 100, Industrial, "Station Yard", "station yard: a pick-up stop with a shelter door (the bus's), a boom gate across the road, a station tram beside it",
+       {S(1), C(80, 40), S(1)},
        {{"BusStop", 0.35f, 7.5f}, {"Crossing", 0.65f, 0}, {"Hazard", 0.8f, 12}}},
-      {5, 4, 30, 5, "all", "first stunts: hitters, a falling prop, a ramp",
+      {5, 4, 30, 170, Mountain, "Quarry Leap", "first stunts: a jump ramp (the motorbikes'), hitters at the road's edges, a crate over the road, a mud pit",
        {S(1), J(1.0f), S(1), C(40, 80), S(1)},
        {{"Ramp", 0.22f, 0}, {"Hazard", 0.55f, 6}, {"Hazard", 0.75f, -6}}},
-      {6, 8, 100, 10, "all", "first motorbike course: hills, boxes, a track contact",
+      {6, 8, 100, 1160, Mountain, "Ridge Trail", "first motorbike course: hills, a jump ramp and knock-down boxes (the motorbikes'), the track's verge along a straight",
        {S(1), C(50, 80, 2), S(1, 3), J(1.0f), S(1, -3), C(-70, 80, -2), S(1.5f), C(60, 90), S(1)},
        {{"Hazard", 0.3f, 6}, {"Hazard", 0.6f, -6}, {"Ramp", 0.4f, 0}}},
-      {7, 4, 30, 3, "all", "town loop with a crossing",
-       {S(1), C(-40, 80), S(1), C(40, 80), S(1)}, {{"Crossing", 0.45f, 0}, {"Traffic", 0.7f, 0}}},
-      {8, 4, 35, 4, "all", "bus route with one stop",
+      {7, 4, 30, 205, Town, "Old Town Loop", "old town: yielding traffic crossing, braking traffic sharing the road, a mud pit",
+       {S(1), C(-85, 40), S(1), C(70, 45), S(1)}, {{"Crossing", 0.45f, 0}, {"Traffic", 0.7f, 0}}},
+      {8, 4, 35, 295, Country, "Orchard Run", "bus route with a stop at the kerb (the bus's), a flooded road edge, coins",
        {S(1), C(50, 80), S(1, 2), C(-30, 90, -2), S(1)}, {{"BusStop", 0.4f, 7.5f}, {"Hazard", 0.7f, 9}}},
-      {9, 5, 40, 3, "all", "hill road with a jump",
-       {S(1, 3), C(40, 90, 1), J(1.0f), S(1, -4), C(-40, 90), S(1)}, {{"Ramp", 0.45f, 0}, {"Hazard", 0.75f, 6}}},
-      {10, 4, 25, 2, "all", "short sprint",
-       {S(1), C(30, 100), S(1)}, {{"Traffic", 0.5f, 0}}},
-      {11, 6, 40, 4, "all", "winding valley",
-       {S(1), C(-50, 70), S(1), C(50, 70), S(1), C(-30, 90), S(1)}, {{"Hazard", 0.35f, 9}, {"Crossing", 0.6f, 0}}},
-      {12, 5, 70, 16, "all", "long bus route with two stops",
-       {S(1), C(60, 80), S(1, 2), C(-60, 80), S(1, -2), C(40, 90), S(1)},
+      {9, 5, 40, 365, Mountain, "Hilltop Hop", "hill road: a jump ramp and a knock-down box (the motorbikes'), a mud pit on the climb",
+       {S(1, 6), C(40, 90, 2), J(1.0f), S(1, -8), C(-40, 90), S(1)}, {{"Ramp", 0.45f, 0}, {"Hazard", 0.75f, 6}}},
+      {10, 4, 25, 220, Riverside, "Harbour Sprint", "short sprint past braking traffic and a mud pit, a windmill",
+       {S(1), C(-30, 100), S(1)}, {{"Traffic", 0.5f, 0}}},
+      {11, 6, 40, 370, Country, "Winding Valley", "winding valley: a burning wreck, yielding traffic crossing, a mud pit",
+       {S(1), C(-70, 55), S(1), C(80, 50), S(1), C(-45, 70), S(1)}, {{"Hazard", 0.35f, 9}, {"Crossing", 0.6f, 0}}},
+      {12, 5, 70, 805, Town, "Crosstown Express", "long bus route: a pick-up stop (the bus's), yielding traffic crossing, a walker, an arrival point at the terminal",
+       {S(1), C(90, 45), S(1, 2), C(-90, 45), S(1, -2), C(90, 45), S(1)},
        {{"BusStop", 0.2f, 7.5f}, {"Crossing", 0.45f, 0}, {"BusStop", 0.7f, 7.5f}, {"Arrival", 0.96f, 7.5f}}},
-      {13, 4, 40, 4, "all", "stunt park with a jump",
-       {S(1), C(-40, 80), S(1), J(1.0f), S(1), C(40, 80), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.75f, -6}}},
-      {14, 4, 35, 4, "all", "river road with hazards",
-       {S(1), C(45, 80), S(1, 2), C(-45, 80, -2), S(1)}, {{"Hazard", 0.3f, -9}, {"Hazard", 0.6f, 9}, {"Traffic", 0.8f, 0}}},
-      {15, 5, 40, 4, "all", "traffic run",
-       {S(1), C(-35, 90), S(1), C(35, 90), S(1)}, {{"Traffic", 0.3f, 0}, {"Crossing", 0.55f, 0}, {"Traffic", 0.8f, 0}}},
-      {16, 7, 70, 6, "all", "motorbike hill course",
-       {S(1, 3), C(60, 80, 2), S(1, -2), J(1.0f), S(1, -3), C(-60, 80), S(1), C(40, 90), S(1)},
+      {13, 4, 40, 405, Industrial, "Scrapyard Stunts", "stunt yard: a jump ramp (the motorbikes'), hitters, a falling crate, a mud pit",
+       {S(1), C(-95, 40), S(1), J(1.0f), S(1), C(60, 60), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.75f, -6}}},
+      {14, 4, 35, 320, Riverside, "River Bend", "river hairpins: water and a burning wreck at the road's edges, braking traffic",
+       {S(1), C(110, 42), S(1, 2), C(-120, 40, -2), S(1)}, {{"Hazard", 0.3f, -9}, {"Hazard", 0.6f, 9}, {"Traffic", 0.8f, 0}}},
+      {15, 5, 40, 395, Town, "Rush Hour", "city blocks: braking traffic in both lanes, yielding traffic crossing, a mud pit",
+       {S(1), C(-90, 35), S(1), C(90, 35), S(1)}, {{"Traffic", 0.3f, 0}, {"Crossing", 0.55f, 0}, {"Traffic", 0.8f, 0}}},
+      {16, 7, 70, 935, Mountain, "Pass Descent", "mountain pass: knock-down boxes and a jump ramp (the motorbikes'), the track's verge, a mud pit",
+       {S(1, 8), C(110, 45, 3), S(1, -4), J(1.0f), S(1, -7), C(-95, 50), S(1), C(70, 60), S(1)},
        {{"Hazard", 0.25f, 6}, {"Ramp", 0.45f, 0}, {"Hazard", 0.7f, -6}}},
-      {17, 7, 45, 4, "all", "stunt run with a jump",
-       {S(1), C(35, 90), S(1), J(1.0f), S(1), C(-35, 90), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.8f, -6}}},
-      {18, 5, 50, 12, "all", "bus route ending at an arrival point",
-       {S(1), C(-50, 80), S(1, 2), C(50, 80, -2), S(1)},
+      {17, 7, 45, 555, Industrial, "Dockside Dash", "dock run: a jump ramp (the motorbikes'), hitters, a mud pit",
+       {S(1), C(75, 50), S(1), J(1.0f), S(1), C(-85, 45), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.8f, -6}}},
+      {18, 5, 50, 700, Riverside, "Ferry Terminal", "riverside run to the ferry: a boom gate, a mud pit, an arrival point",
+       {S(1), C(-80, 55), S(1, 2), C(100, 45, -2), S(1)},
        {{"BusStop", 0.3f, 7.5f}, {"Crossing", 0.6f, 0}, {"Arrival", 0.96f, 7.5f}}},
-      {19, 3, 30, 3, "all", "short mixed course",
-       {S(1), C(40, 80), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
-      {20, 7, 150, 30, "all", "the grand tour: stops, traffic, hazards, a jump",
-       {S(1), C(60, 90), S(1, 3), C(-80, 90), S(1, -3), J(1.0f), S(1), C(70, 90), S(1.5f), C(-50, 90), S(1)},
+      {19, 3, 30, 335, Industrial, "Night Freight", "night freight: a burning wreck, braking traffic, a mud pit",
+       {S(1), C(85, 45), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
+      {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
+       {S(1), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), S(1), C(170, 45), S(1.5f), C(-100, 45), S(1)},
        {{"BusStop", 0.12f, 7.5f}, {"Crossing", 0.25f, 0}, {"Hazard", 0.35f, 9}, {"Ramp", 0.5f, 0},
         {"BusStop", 0.62f, 7.5f}, {"Traffic", 0.75f, 0}, {"Hazard", 0.85f, -9}, {"Arrival", 0.97f, 7.5f}}},
   };
@@ -153,10 +189,10 @@ float fixed_length(const Course& c, float& weights) {
   return fixed;
 }
 
-float target_length(const Course& c) { return kMetresPerLimitSecond * (c.limit - c.reserve); }
+float target_length(const Course& c) { return c.metres; }
 
 // Walks the pieces and returns samples every metre (enough for segments, gates and scenery).
-std::vector<Sample> centre_line(const Course& c, float& length) {
+std::vector<Sample> centre_line(const Course& c, float& length, std::vector<float>* bounds = nullptr) {
   float weights = 0.0f;
   const float fixed = fixed_length(c, weights);
   const float straight_total = std::max(target_length(c) - fixed, 20.0f * weights);
@@ -180,7 +216,9 @@ std::vector<Sample> centre_line(const Course& c, float& length) {
       out.push_back(cur);
     }
   };
+  if (bounds) bounds->assign(1, 0.0f);
   for (const Piece& p : c.pieces) {
+    if (bounds && &p != &c.pieces.front()) bounds->push_back(cur.s);
     if (p.kind == Kind::Straight) advance(straight_total * p.a / weights, 0.0f, p.b, false);
     else if (p.kind == Kind::Curve) {
       const float len = std::abs(p.a) * kPi / 180.0f * p.radius;
@@ -188,6 +226,7 @@ std::vector<Sample> centre_line(const Course& c, float& length) {
     } else advance(kJumpLength, 0.0f, 0.0f, true);
   }
   length = cur.s;
+  if (bounds) bounds->push_back(cur.s);
   return out;
 }
 
@@ -233,6 +272,258 @@ void beside(const Sample& p, float side, float& x, float& z) {
   z = p.z - std::sin(p.heading) * side;
 }
 
+
+// ---- mechanics placed along the course ---------------------------------------------------------
+//
+// A level's mechanics are written in tools/levels/levelNN.json in course terms, so they follow the
+// road when a course is reshaped: every object carries "at": [piece, along, side, up], the
+// boundary it hangs from (0 = the start, k = the end of the k-th piece), metres along the road
+// from there (negative = before it), metres to the right of the centre line and metres above the
+// road; its rotation's yaw is relative to the road's heading there. Every "points" list inside it
+// (path movers, station movers) holds such anchors too, and "orients" yaws are relative to the
+// heading at their points. The generator writes the placed file assets/levels/levelNN_mechanics.json.
+
+// The centre line at `s` metres, between samples; straight on beyond either end.
+Sample sample_at(const std::vector<Sample>& line, float s) {
+  if (s <= 0.0f || s >= line.back().s) {
+    const Sample& e = s <= 0.0f ? line.front() : line.back();
+    const float d = s <= 0.0f ? s : s - e.s;
+    Sample o = e;
+    o.x += std::sin(e.heading) * d;
+    o.z += std::cos(e.heading) * d;
+    o.s = s;
+    return o;
+  }
+  const auto it = std::upper_bound(line.begin(), line.end(), s, [](float v, const Sample& p) { return v < p.s; });
+  const std::size_t i = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - line.begin(), 1) - 1), line.size() - 2);
+  const Sample &a = line[i], &b = line[i + 1];
+  const float t = std::clamp((s - a.s) / std::max(b.s - a.s, 1e-4f), 0.0f, 1.0f);
+  Sample o = a;
+  o.x += (b.x - a.x) * t;
+  o.y += (b.y - a.y) * t;
+  o.z += (b.z - a.z) * t;
+  o.heading += (b.heading - a.heading) * t;
+  o.s = s;
+  return o;
+}
+
+struct Anchor {
+  int piece;
+  float along, side, up;
+};
+
+struct CourseLine {
+  std::vector<Sample> line;
+  std::vector<float> bounds;
+  float length = 0.0f;
+
+  Anchor project(float x, float y, float z) const {
+    std::size_t best = 0;
+    float bd = 1e30f;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const float dx = x - line[i].x, dz = z - line[i].z, d = dx * dx + dz * dz;
+      if (d < bd) bd = d, best = i;
+    }
+    const Sample& c = line[best];
+    const float dx = x - c.x, dz = z - c.z;
+    float s = c.s + dx * std::sin(c.heading) + dz * std::cos(c.heading);
+    for (int i = 0; i < 4; ++i) {  // settle on the foot of the perpendicular
+      const Sample q = sample_at(line, s);
+      s += (x - q.x) * std::sin(q.heading) + (z - q.z) * std::cos(q.heading);
+    }
+    const Sample p = sample_at(line, s);
+    const float side = (x - p.x) * std::cos(p.heading) - (z - p.z) * std::sin(p.heading);
+    int k = 0;
+    for (int i = 1; i < static_cast<int>(bounds.size()); ++i)
+      if (std::abs(s - bounds[i]) < std::abs(s - bounds[k])) k = i;
+    return {k, s - bounds[k], side, y - p.y};
+  }
+
+  Sample place(const Anchor& a, float& x, float& y, float& z) const {
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(std::max(a.piece, 0)), bounds.size() - 1);
+    const Sample p = sample_at(line, bounds[k] + a.along);
+    x = p.x + std::cos(p.heading) * a.side;
+    z = p.z - std::sin(p.heading) * a.side;
+    y = p.y + a.up;
+    return p;
+  }
+};
+
+Json anchor_json(const Anchor& a) { return Json::array({a.piece, r2(a.along), r2(a.side), r2(a.up)}); }
+Anchor anchor_of(const Json& j) {
+  return {j.at(0).get<int>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
+}
+bool is_vec3_list(const Json& j) {
+  return j.is_array() && !j.empty() && j[0].is_array() && j[0].size() == 3;
+}
+bool is_anchor_list(const Json& j) {
+  return j.is_array() && !j.empty() && j[0].is_array() && j[0].size() == 4;
+}
+
+// World positions inside an object (path points) into anchors, and back; yaws likewise.
+void anchor_points(Json& j, const CourseLine& cl) {
+  if (j.is_object()) {
+    std::vector<float> headings;
+    if (j.contains("points") && is_vec3_list(j["points"]))
+      for (Json& pt : j["points"]) {
+        const Anchor a = cl.project(pt[0].get<float>(), pt[1].get<float>(), pt[2].get<float>());
+        float x, y, z;
+        headings.push_back(deg(cl.place(a, x, y, z).heading));
+        pt = anchor_json(a);
+      }
+    if (j.contains("orients") && is_vec3_list(j["orients"]))
+      for (std::size_t i = 0; i < j["orients"].size() && i < headings.size(); ++i)
+        j["orients"][i][1] = r2(j["orients"][i][1].get<float>() - headings[i]);
+    for (auto& [k, v] : j.items())
+      if (k != "points" && k != "orients") anchor_points(v, cl);
+  } else if (j.is_array()) {
+    for (Json& v : j) anchor_points(v, cl);
+  }
+}
+
+void place_points(Json& j, const CourseLine& cl) {
+  if (j.is_object()) {
+    std::vector<float> headings;
+    if (j.contains("points") && is_anchor_list(j["points"]))
+      for (Json& pt : j["points"]) {
+        float x, y, z;
+        headings.push_back(deg(cl.place(anchor_of(pt), x, y, z).heading));
+        pt = vec(x, y, z);
+      }
+    if (j.contains("orients") && is_vec3_list(j["orients"]))
+      for (std::size_t i = 0; i < j["orients"].size() && i < headings.size(); ++i)
+        j["orients"][i][1] = r2(j["orients"][i][1].get<float>() + headings[i]);
+    for (auto& [k, v] : j.items())
+      if (k != "points" && k != "orients") place_points(v, cl);
+  } else if (j.is_array()) {
+    for (Json& v : j) place_points(v, cl);
+  }
+}
+
+// A placed mechanics file (world positions) into course terms: run once to move hand-made files
+// into tools/levels/.
+Json anchor_mechanics(const Json& placed, const CourseLine& cl) {
+  Json out = placed;
+  for (Json& o : out["objects"]) {
+    const Json p = o.value("position", Json::array({0, 0, 0}));
+    const Anchor a = cl.project(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    float x, y, z;
+    const Sample s = cl.place(a, x, y, z);
+    Json rot = o.value("rotation", Json::array({0, 0, 0}));
+    rot[1] = r2(rot[1].get<float>() - deg(s.heading));
+    Json fresh;
+    for (auto& [k, v] : o.items()) {
+      if (k == "position") fresh["at"] = anchor_json(a);
+      else if (k != "rotation") fresh[k] = v;
+      if (k == "position") fresh["rotation"] = rot;
+    }
+    anchor_points(fresh, cl);
+    o = fresh;
+  }
+  return out;
+}
+
+// A stretch of road where the driving line keeps to one side: `side` metres right of the centre
+// from `from` to `to` metres along the road, for every vehicle or one kind ("car", "bike").
+struct Lane {
+  float from, to, side;
+  std::string kind;
+};
+
+// An object's "lane" list (metres relative to the object's place) is the generator's own note:
+// it goes into the driving line, not into the scene.
+// Replaces the placeholders of a vehicle's kit in every text of an object: {VEH} the vehicle,
+// {RIDER} its rider, {BIKECAM} the camera that follows it, {K} the kit's id suffix.
+void fill_kit(Json& j, int k) {
+  static const char* cams[] = {"#drive_cam:Camera", "#bikecam1:Camera", "#bikecam2:Camera"};
+  if (j.is_string()) {
+    std::string t = j.get<std::string>();
+    auto swap = [&](const std::string& from, const std::string& to) {
+      for (std::size_t at = t.find(from); at != std::string::npos; at = t.find(from, at + to.size())) t.replace(at, from.size(), to);
+    };
+    swap("{VEH}", "#veh" + std::to_string(k));
+    swap("{RIDER}", "#veh" + std::to_string(k) + "/rider");
+    swap("{BIKECAM}", cams[k]);
+    swap("{K}", "_k" + std::to_string(k));
+    j = t;
+  } else if (j.is_structured()) {
+    for (auto& v : j) fill_kit(v, k);
+  }
+}
+
+// Objects marked "for": "bus" or "bikes" act on one vehicle only (a stop for the bus, a ramp or a
+// knock-down box for each motorbike): they go into that vehicle's kit, a group that the level's
+// KitSwitch (a cameraSwitch without a camera) activates for the vehicle chosen in the menu. A
+// "bikes" object is made once per motorbike, its ids ending in _k1 and _k2.
+Json into_kits(const Json& placed, const std::string& pfx) {
+  Json out = placed;
+  Json kits[3] = {Json::array(), Json::array(), Json::array()};
+  Json rest = Json::array();
+  for (const Json& o : placed["objects"]) {
+    const std::string who = o.value("for", std::string());
+    if (who.empty()) { rest.push_back(o); continue; }
+    for (int k = 0; k < 3; ++k) {
+      if ((who == "bus") != (k == 0)) continue;
+      Json copy = o;
+      copy.erase("for");
+      if (k > 0) copy["id"] = o.at("id").get<std::string>() + "_k" + std::to_string(k);
+      fill_kit(copy, k);
+      kits[k].push_back(copy);
+    }
+  }
+  if (kits[0].empty() && kits[1].empty()) return out;
+  static const char* names[] = {"BusKit", "BikeAKit", "BikeBKit"};
+  Json cars = Json::array();
+  for (int k = 0; k < 3; ++k) {
+    Json kit = {{"id", pfx + "kit" + std::to_string(k)}, {"name", names[k]}, {"active", false}, {"children", kits[k]}};
+    rest.push_back(kit);
+    cars.push_back("#" + pfx + "kit" + std::to_string(k));
+  }
+  rest.push_back({{"id", pfx + "kit_switch"}, {"name", "KitSwitch"},
+                  {"components", Json::array({{{"type", "cameraSwitch"}, {"cars", cars}}})}});
+  out["objects"] = rest;
+  return out;
+}
+
+Json place_mechanics(const Json& source, const CourseLine& cl, std::vector<Lane>& lanes) {
+  Json out = source;
+  out.erase("comment");
+  for (Json& o : out["objects"]) {
+    float x, y, z;
+    const Anchor anchor = anchor_of(o.at("at"));
+    const Sample s = cl.place(anchor, x, y, z);
+    if (o.contains("lane")) {
+      for (const Json& l : o["lane"]) {
+        float from = s.s + l.value("from", 0.0f), to = s.s + l.value("to", 0.0f);
+        if (l.value("over", std::string()) == "path") {  // the whole stretch its path mover drives
+          from = 1e9f, to = -1e9f;
+          for (const Json& pt : o.at("set").at("#car:PathMover").at("points")) {
+            const Anchor a = anchor_of(pt);
+            const float at = cl.bounds[static_cast<std::size_t>(a.piece)] + a.along;
+            from = std::min(from, at - 15.0f), to = std::max(to, at + 15.0f);
+          }
+        }
+        lanes.push_back({from, to, l.at("side").get<float>(), l.value("for", std::string("all"))});
+      }
+      o.erase("lane");
+    }
+    Json rot = o.value("rotation", Json::array({0, 0, 0}));
+    rot[1] = r2(rot[1].get<float>() + deg(s.heading));
+    Json fresh;
+    for (auto& [k, v] : o.items()) {
+      if (k == "at") {
+        fresh["position"] = vec(x, y, z);
+        fresh["rotation"] = rot;
+      } else if (k != "rotation") {
+        fresh[k] = v;
+      }
+    }
+    place_points(fresh, cl);
+    o = fresh;
+  }
+  return out;
+}
+
 // ---- level pieces ---------------------------------------------------------------------------
 
 struct Builder {
@@ -242,8 +533,62 @@ struct Builder {
   std::string pfx;  // id prefix, "l07_"
   Json children = Json::array();
   int serial = 0;
+  std::vector<Lane> lanes = {};
+
+  // The lane offset at `s` for one kind of vehicle: each stretch eased in and out over 12 m.
+  float lane_offset(float s, const std::string& kind) const {
+    constexpr float kEase = 12.0f;
+    float off = 0.0f;
+    for (const Lane& l : lanes) {
+      if (l.kind != kind && l.kind != "all") continue;
+      const float in = std::clamp((s - (l.from - kEase)) / kEase, 0.0f, 1.0f);
+      const float out = std::clamp(((l.to + kEase) - s) / kEase, 0.0f, 1.0f);
+      const float w = std::min(in, out);
+      if (std::abs(l.side * w) > std::abs(off)) off = l.side * w;
+    }
+    return off;
+  }
 
   std::string id(const std::string& what) { return pfx + what; }
+  const Setting& setting() const { return kSettings[course.setting]; }
+
+  // The place's ground under the course (the scene's own ground only catches what falls off it),
+  // its sky and the level's name over the screen's top edge.
+  void place() {
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    for (const Sample& p : line) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    const float margin = 400.0f;
+    Json ground = object(id("ground"), "Ground", vec((x0 + x1) / 2, -0.25f, (z0 + z1) / 2), nullptr,
+                         vec(x1 - x0 + 2 * margin, 0.5f, z1 - z0 + 2 * margin));
+    ground["components"] = Json::array({renderer("box", setting().ground), box_collider()});
+    children.push_back(ground);
+    Json title = object(id("title"), "LevelTitle", vec(0, 0, 0), nullptr, nullptr);
+    title["components"] = Json::array({{{"type", "Canvas"}, {"order", 1}}});
+    Json label = object(id("title_text"), "LevelName", vec(0, 0, 0), nullptr, nullptr);
+    label["components"] = Json::array(
+        {{{"type", "UiRect"}, {"anchor", {0.5, 0}}, {"pivot", {0.5, 0}}, {"offset", {0, 96}}, {"size", {700, 36}}},
+         {{"type", "Text"},
+          {"text", "Level " + std::to_string(course.level) + " - " + course.name},
+          {"fontSize", 26},
+          {"bold", true},
+          {"color", {1, 0.95, 0.8, 1}}}});
+    title["children"] = Json::array({label});
+    children.push_back(title);
+  }
+
+  Json environment() const {
+    const Setting& e = setting();
+    auto col = [](const float* c) { return Json::array({c[0], c[1], c[2], 1}); };
+    return {{"type", "Environment"},
+            {"skyTop", col(e.sky_top)},
+            {"skyHorizon", col(e.sky_horizon)},
+            {"fogColor", col(e.fog)},
+            {"fogStart", e.fog_start},
+            {"fogEnd", e.fog_end},
+            {"sunDirection", {e.sun_dir[0], e.sun_dir[1], e.sun_dir[2]}},
+            {"sunColor", col(e.sun)},
+            {"ambient", e.ambient}};
+  }
 
   // Road segments: straights every kSegment metres, curves every kArcStep, each a box whose top
   // face follows the centre line; a little overlap closes the joints in curves.
@@ -264,7 +609,7 @@ struct Builder {
       const float overlap = a.curvature > 0 ? kRoadWidth * 0.5f * kArcStep * a.curvature + 0.2f : 0.05f;
       Json seg = object("", "RoadSegment", under_top((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, yaw, pitch, kRoadThickness),
                         vec(-deg(pitch), deg(yaw), 0), vec(kRoadWidth, kRoadThickness, len + overlap));
-      seg["components"] = Json::array({renderer("box", "road_asphalt"), box_collider()});
+      seg["components"] = Json::array({renderer("box", setting().road), box_collider()});
       road["children"].push_back(seg);
       s = e;
     }
@@ -413,35 +758,126 @@ struct Builder {
     rng = 7919u * static_cast<unsigned>(course.level);
     Json group = object(id("scenery"), "Scenery", vec(0, 0, 0), nullptr, nullptr);
     group["children"] = Json::array();
-    const float spacing = std::max(14.0f, length / 40.0f);
+    const float spacing = 100.0f / setting().density;
     int trees = 0, houses = 0;
+    auto part = [](const char* name, Json pos, Json scale, const char* mesh, const char* material) {
+      Json o = object("", name, std::move(pos), nullptr, std::move(scale));
+      o["components"] = Json::array({renderer(mesh, material)});
+      return o;
+    };
+    auto tree = [&](float x, float z) {
+      const float h = 4.0f + rand01() * 4.0f;
+      Json t = object("", "Tree", vec(x, 0, z), vec(0, rand01() * 360.0f, 0), nullptr);
+      Json trunk = part("Trunk", vec(0, h * 0.3f, 0), vec(0.6f, h * 0.6f, 0.6f), "cylinder", "tree_trunk");
+      trunk["components"].push_back(box_collider());  // solid
+      t["children"] = Json::array({trunk,
+                                   part("Crown", vec(0, h * 0.75f, 0), vec(h * 0.6f, h * 0.6f, h * 0.6f), "sphere",
+                                        rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark")});
+      group["children"].push_back(t);
+      ++trees;
+    };
+    auto pine = [&](float x, float z) {  // a tall narrow fir: stacked crowns, or a grey boulder
+      if (rand01() < 0.3f) {
+        const float r = 1.5f + rand01() * 3.0f;
+        Json rock = part("Boulder", vec(x, r * 0.3f, z), vec(r * 1.4f, r, r * 1.2f), "sphere", "rock_grey");
+        rock["rotation"] = vec(0, rand01() * 360.0f, 0);
+        group["children"].push_back(rock);
+        return;
+      }
+      const float h = 7.0f + rand01() * 6.0f;
+      Json t = object("", "Pine", vec(x, 0, z), nullptr, nullptr);
+      Json trunk = part("Trunk", vec(0, h * 0.25f, 0), vec(0.5f, h * 0.5f, 0.5f), "cylinder", "tree_trunk");
+      trunk["components"].push_back(box_collider());  // solid
+      t["children"] = Json::array({trunk,
+                                   part("Lower", vec(0, h * 0.45f, 0), vec(h * 0.42f, h * 0.4f, h * 0.42f), "sphere", "pine_needles"),
+                                   part("Upper", vec(0, h * 0.78f, 0), vec(h * 0.26f, h * 0.42f, h * 0.26f), "sphere", "pine_needles")});
+      group["children"].push_back(t);
+      ++trees;
+    };
+    auto house = [&](float x, float z, float heading, bool town) {
+      const float w = 6.0f + rand01() * 4.0f, d = 6.0f + rand01() * 4.0f;
+      const float h = town ? 6.0f + rand01() * 9.0f : 3.5f + rand01() * 3.0f;
+      static const char* walls[] = {"house_wall", "house_wall_blue", "house_wall_brick", "house_wall_ochre"};
+      Json o = object("", "House", vec(x, h / 2, z), vec(0, deg(heading), 0), vec(w, h, d));
+      o["components"] = Json::array({renderer("box", walls[static_cast<int>(rand01() * 3.99f)]), box_collider()});
+      if (town) {  // flat roof and a row of windows toward the street
+        o["children"] = Json::array({part("Windows", vec(0, 0.1f, 0), vec(1.01f, 0.5f, 0.7f), "box", "window_glass")});
+      } else {
+        Json roof = object("", "Roof", vec(0, 0.5f + 0.25f, 0), vec(0, 90, 0), vec(1.0f, 0.5f, 1.05f));
+        roof["components"] = Json::array({renderer("wedge", "house_roof")});
+        o["children"] = Json::array({roof});
+      }
+      group["children"].push_back(o);
+      ++houses;
+    };
+    auto shed = [&](float x, float z, float heading) {  // a warehouse, a container stack or a chimney
+      const float r = rand01();
+      if (r < 0.45f) {
+        const float w = 12.0f + rand01() * 10.0f, d = 10.0f + rand01() * 12.0f, h = 6.0f + rand01() * 5.0f;
+        Json o = object("", "Warehouse", vec(x, h / 2, z), vec(0, deg(heading), 0), vec(w, h, d));
+        o["components"] = Json::array({renderer("box", rand01() < 0.5f ? "warehouse_metal" : "warehouse_metal_blue"), box_collider()});
+        o["children"] = Json::array({part("Door", vec(0, -0.2f, 0), vec(0.4f, 0.6f, 1.01f), "box", "warehouse_door")});
+        group["children"].push_back(o);
+      } else if (r < 0.85f) {
+        static const char* paints[] = {"container_red", "container_blue", "container_green"};
+        const int n = 1 + static_cast<int>(rand01() * 2.99f);
+        for (int k = 0; k < n; ++k) {
+          Json o = object("", "Container", vec(x, 1.3f + 2.6f * k, z), vec(0, deg(heading) + rand01() * 10.0f, 0), vec(2.5f, 2.6f, 6.1f));
+          o["components"] = Json::array({renderer("box", paints[static_cast<int>(rand01() * 2.99f)]), box_collider()});
+          group["children"].push_back(o);
+        }
+      } else {
+        const float h = 18.0f + rand01() * 10.0f;
+        Json o = part("Chimney", vec(x, h / 2, z), vec(1.6f, h, 1.6f), "cylinder", "chimney_brick");
+        group["children"].push_back(o);
+      }
+      ++houses;
+    };
+    auto reeds = [&](float x, float z) {  // a clump of reeds, or a willow
+      if (rand01() < 0.35f) { tree(x, z); return; }
+      Json o = object("", "Reeds", vec(x, 0, z), nullptr, nullptr);
+      o["children"] = Json::array();
+      for (int k = 0; k < 4; ++k)
+        o["children"].push_back(part("Reed", vec(rand01() * 2 - 1, 0.8f, rand01() * 2 - 1), vec(0.12f, 1.6f + rand01(), 0.12f),
+                                     "cylinder", "reed_green"));
+      group["children"].push_back(o);
+    };
     for (float s = 10.0f; s < length; s += spacing) {
       const Sample& p = at(line, s);
       for (float side : {-1.0f, 1.0f}) {
-        const float off = side * (kRoadWidth / 2 + 9.0f + rand01() * 25.0f);
+        const Scenery kind = setting().scenery;
+        const float near = kind == Scenery::Houses ? 8.0f : kind == Scenery::Warehouses ? 14.0f : 9.0f;
+        const float off = side * (kRoadWidth / 2 + near + rand01() * (kind == Scenery::Houses ? 8.0f : 25.0f));
         float x, z;
         beside(p, off, x, z);
-        if (clearance(x, z) < kRoadWidth / 2 + 7.0f) continue;
-        if (rand01() < 0.8f) {
-          const float h = 4.0f + rand01() * 4.0f;
-          Json tree = object("", "Tree", vec(x, 0, z), vec(0, rand01() * 360.0f, 0), nullptr);
-          Json trunk = object("", "Trunk", vec(0, h * 0.3f, 0), nullptr, vec(0.6f, h * 0.6f, 0.6f));
-          trunk["components"] = Json::array({renderer("cylinder", "tree_trunk"), box_collider()});  // solid
-          Json crown = object("", "Crown", vec(0, h * 0.75f, 0), nullptr, vec(h * 0.6f, h * 0.6f, h * 0.6f));
-          crown["components"] = Json::array({renderer("sphere", rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark")});
-          tree["children"] = Json::array({trunk, crown});
-          group["children"].push_back(tree);
-          ++trees;
-        } else if (clearance(x, z) > kRoadWidth / 2 + 14.0f) {
-          const float w = 6.0f + rand01() * 4.0f, d = 6.0f + rand01() * 4.0f, h = 3.5f + rand01() * 3.0f;
-          Json house = object("", "House", vec(x, h / 2, z), vec(0, deg(p.heading), 0), vec(w, h, d));
-          house["components"] = Json::array({renderer("box", rand01() < 0.5f ? "house_wall" : "house_wall_blue"), box_collider()});
-          Json roof = object("", "Roof", vec(0, 0.5f + 0.25f, 0), vec(0, 90, 0), vec(1.0f, 0.5f, 1.05f));
-          roof["components"] = Json::array({renderer("wedge", "house_roof")});
-          house["children"] = Json::array({roof});
-          group["children"].push_back(house);
-          ++houses;
+        if (clearance(x, z) < kRoadWidth / 2 + near - 2.0f) continue;
+        switch (kind) {
+          case Scenery::Trees:
+            if (rand01() < 0.8f) tree(x, z);
+            else if (clearance(x, z) > kRoadWidth / 2 + 14.0f) house(x, z, p.heading, false);
+            break;
+          case Scenery::Houses:
+            if (clearance(x, z) > kRoadWidth / 2 + 8.0f && rand01() < 0.85f) house(x, z, p.heading, true);
+            else tree(x, z);
+            break;
+          case Scenery::Pines: pine(x, z); break;
+          case Scenery::Warehouses:
+            if (clearance(x, z) > kRoadWidth / 2 + 12.0f) shed(x, z, p.heading);
+            break;
+          case Scenery::Reeds: reeds(x, z); break;
         }
+      }
+    }
+    // Riverside: the river runs beside the road on the left, 30 m out (scenery, no collider).
+    if (setting().scenery == Scenery::Reeds) {
+      for (float s = 0.0f; s < length; s += 24.0f) {
+        const Sample& p = at(line, s);
+        float x, z;
+        beside(p, -(kRoadWidth / 2 + 36.0f), x, z);
+        if (clearance(x, z) < kRoadWidth / 2 + 22.0f) continue;
+        Json w = part("River", vec(x, 0.03f, z), vec(40.0f, 0.02f, 26.0f), "box", "river_water");
+        w["rotation"] = vec(0, deg(p.heading), 0);
+        group["children"].push_back(w);
       }
     }
     // Barriers on the outside of curves, 3 m past the road's edge.
@@ -466,22 +902,25 @@ struct Builder {
   // autopilot runs on through it), with a speed limit in km/h from the sharpest curve in the next
   // 30 m, and slower over jumps.
   Json driving_line() {
-    Json pts = Json::array(), speeds = Json::array();
+    Json pts = Json::array(), speeds = Json::array(), car = Json::array(), bike = Json::array();
     const float end = length - 8.0f;
     for (float s = 0.0f; s <= end + 0.01f; s += 6.0f) {
       const Sample& p = at(line, s);
-      float k = 0.0f;
       bool jump = false;
-      for (float d = 0.0f; d <= 30.0f; d += 2.0f) {
-        k = std::max(k, at(line, s + d).curvature);
-        jump = jump || at(line, s + d).jump;
-      }
-      float v = k > 0 ? std::min(kMaxSpeed, std::sqrt(kLateral / k)) : kMaxSpeed;
-      if (jump) v = std::min(v, kJumpSpeed);
+      for (float d = 0.0f; d <= 30.0f; d += 2.0f) jump = jump || at(line, s + d).jump;
+      // Bends are left to the driver (each vehicle corners as it can); only jumps are limited.
+      const float v = jump ? kJumpSpeed : 0.0f;
       pts.push_back(vec(p.x, p.y + 0.5f, p.z));
       speeds.push_back(std::round(v * 3.6f));
+      car.push_back(r2(lane_offset(s, "car")));
+      bike.push_back(r2(lane_offset(s, "bike")));
     }
-    return {{"type", "DrivingLine"}, {"points", pts}, {"speeds", speeds}, {"finish", "#" + id("finish")}};
+    Json dl = {{"type", "DrivingLine"}, {"points", pts}, {"speeds", speeds}, {"finish", "#" + id("finish")}};
+    auto any = [](const Json& a) { return std::any_of(a.begin(), a.end(), [](const Json& v) { return v.get<double>() != 0.0; }); };
+    if (any(car)) dl["carOffsets"] = car;
+    if (any(bike)) dl["bikeOffsets"] = bike;
+    dl["yieldTo"] = "Traffic";
+    return dl;
   }
 };
 
@@ -494,15 +933,27 @@ std::string two(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path assets = argc > 1 ? argv[1] : std::filesystem::path(R20_SOURCE_DIR) / "assets";
+  bool anchor = false;
+  std::filesystem::path assets = std::filesystem::path(R20_SOURCE_DIR) / "assets";
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--anchor") anchor = true;
+    else assets = argv[i];
+  }
   const auto dir = assets / "levels";
+  const auto sources = std::filesystem::path(R20_SOURCE_DIR) / "tools" / "levels";
   std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(sources);
   Json markers = Json::array();
   for (const Course& c : courses()) {
     Builder b{c, {}, 0.0f, "l" + two(c.level) + "_"};
-    b.line = centre_line(c, b.length);
-    std::printf("level %2d: %4.0f m, %d gates, limit %3.0f s (%.0f s kept for stops): %.1f s at 12 m/s, %.1f s at 20 m/s\n",
-                c.level, b.length, c.gates, c.limit, c.reserve, b.length / 12.0f, b.length / 20.0f);
+    CourseLine cl;
+    cl.line = centre_line(c, cl.length, &cl.bounds);
+    b.line = cl.line;
+    b.length = cl.length;
+    std::printf("level %2d (%s, %s): %4.0f m, %d gates, limit %3.0f s: %.1f s at 12 m/s, %.1f s at 20 m/s\n",
+                c.level, c.name, kSettings[c.setting].name, b.length, c.gates, c.limit, b.length / 12.0f,
+                b.length / 20.0f);
+    b.place();
     b.road();
     b.gates();
     b.finish();
@@ -512,22 +963,35 @@ int main(int argc, char** argv) {
     // A level's mechanics (stops, traffic, hazards, stunts) live in their own file, placed at the
     // Slot_* markers; the group includes it when it exists.
     const std::string mechanics = "level" + two(c.level) + "_mechanics.json";
+    const auto source = sources / ("level" + two(c.level) + ".json");
+    if (anchor && std::filesystem::exists(dir / mechanics)) {
+      std::ifstream in(dir / mechanics);
+      std::ofstream(source) << anchor_mechanics(Json::parse(in), cl).dump(1) << "\n";
+    }
+    if (std::filesystem::exists(source)) {
+      std::ifstream in(source);
+      Json placed = into_kits(place_mechanics(Json::parse(in), cl, b.lanes), b.pfx);
+      Json doc = {{"comment", "Level " + std::to_string(c.level) + ", " + c.name + ": " + c.theme +
+                                  ". Placed on the course by tools/make_levels.cpp from tools/levels/level" + two(c.level) +
+                                  ".json; what acts on one vehicle only sits in its kit (BusKit, BikeAKit, BikeBKit), "
+                                  "which KitSwitch activates for the vehicle chosen in the menu."}};
+      doc["objects"] = placed["objects"];
+      std::ofstream(dir / mechanics) << doc.dump(1) << "\n";
+    }
     if (std::filesystem::exists(dir / mechanics)) b.children.push_back({{"include", "levels/" + mechanics}});
     Json group;
     group["id"] = "L" + std::to_string(c.level);
     group["name"] = "L" + std::to_string(c.level);
     group["active"] = false;
-    group["components"] = Json::array({b.driving_line()});
+    group["components"] = Json::array({b.environment(), b.driving_line()});
     group["children"] = b.children;
     Json doc;
-    const std::string vehicles =
-        std::string(c.vehicles) == "all" ? "all three (0 Bus, 1 Bike A, 2 Bike B)" : std::string(c.vehicles);
     char note[512];
     std::snprintf(note, sizeof note,
-                  "Level %d: %s. vehicles: %s. %.0f m of road, %d gates, %.0f s. Slot_* objects mark the places "
-                  "kept for bus stops, crossings, traffic, hazards, ramps and arrival points. DrivingLine speeds "
-                  "are km/h. Generated by tools/make_levels.cpp.",
-                  c.level, c.theme, vehicles.c_str(), b.length, c.gates, c.limit);
+                  "Level %d, %s (%s): %s. vehicles: all three (0 Bus, 1 Bike A, 2 Bike B). %.0f m of road, %d "
+                  "gates, %.0f s. Slot_* objects mark the places of the mechanics in levelNN_mechanics.json. "
+                  "DrivingLine speeds are km/h. Generated by tools/make_levels.cpp from tools/levels/.",
+                  c.level, c.name, kSettings[c.setting].name, c.theme, b.length, c.gates, c.limit);
     doc["comment"] = note;
     doc["objects"] = Json::array({group});
     std::ofstream(dir / ("level" + two(c.level) + ".json")) << doc.dump(1) << "\n";

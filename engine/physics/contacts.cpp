@@ -255,6 +255,7 @@ void PhysicsWorld::dispatch() {
       // The trigger's own side hears first.
       Collider& first = e.a->isTrigger ? *e.a : *e.b;
       Collider& second = &first == e.a ? *e.b : *e.a;
+      if (trigger_watch_) trigger_watch_(first, second);
       for_receivers(first, [&](Behaviour& b) { b.on_trigger_enter(second); });
       for_receivers(second, [&](Behaviour& b) { b.on_trigger_enter(first); });
     } else {

@@ -29,6 +29,7 @@
 //     an enter whose collider is no longer live when its turn comes (a one-shot trigger that
 //     switched itself off in an earlier reaction of the same step) is dropped.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,11 @@ class PhysicsWorld final : public PhysicsStepper {
   // The nearest solid collider along the ray (triggers are not hit), as of the last step.
   bool raycast(const Vec3& from, const Vec3& dir, float max_distance, RaycastHit& hit,
                const RigidBody* ignore = nullptr) const;
+
+  // Told of every trigger enter just before its reactions run (the trigger's side first), so a
+  // level run can count what the player met without the scripts knowing.
+  using TriggerWatch = std::function<void(const Collider& trigger, const Collider& other)>;
+  void watch_triggers(TriggerWatch watch) { trigger_watch_ = std::move(watch); }
 
   void set_gravity(const Vec3& g);
   Vec3 gravity() const;
@@ -154,7 +160,8 @@ class PhysicsWorld final : public PhysicsStepper {
   std::vector<TriggerPair> triggers_now_, triggers_prev_;
   std::vector<TouchPair> touches_now_, touches_prev_;
   std::vector<Event> events_;
-  std::vector<Collider*> moved_, detached_;  // scratch lists, kept to avoid allocating per step
+  std::vector<Collider*> moved_, detached_;
+  TriggerWatch trigger_watch_;  // scratch lists, kept to avoid allocating per step
 };
 
 // Adds RigidBody and the colliders to the type registry.

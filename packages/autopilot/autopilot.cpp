@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "packages/autopilot/driving_line.h"
 #include "packages/vehicle/vehicle.h"
@@ -10,7 +11,9 @@
 namespace r20 {
 
 namespace {
-constexpr float kLateral = 5.0f;      // m/s^2 of cornering it allows itself
+// Of the sideways pull a vehicle's full lock asks for at speed (its `cornering`), the share the
+// autopilot allows itself in bends: a bus takes them slower than a motorbike.
+constexpr float kLateralShare = 0.7f;
 constexpr float kDecel = 4.5f;        // m/s^2 it plans its braking with (the brakes do more)
 constexpr float kOffLine = 12.0f;     // metres off the expected place: search the whole line
 constexpr float kEndSlack = 1.5f;     // metres from the last point that count as there
@@ -22,6 +25,7 @@ Autopilot::Autopilot(World& world) : world_(world) { world.service<DriverSeat>()
 
 void Autopilot::set_enabled(World& world, bool on) { world.service<Autopilot>().set_on(on); }
 bool Autopilot::enabled(World& world) { return world.service<Autopilot>().on(); }
+void Autopilot::set_reference(World& world, bool on) { world.service<Autopilot>().set_reference(on); }
 
 void Autopilot::set_on(bool on) {
   if (on && !on_) {
@@ -58,9 +62,25 @@ bool Autopilot::acquire(const Vehicle& v) {
   if (!line_) return false;
   line_->world_points(points_);
   const std::size_t n = points_.size();
+  // Lane offsets: sideways from the line, to the right of its direction at each point.
+  if (!reference_) {
+    const bool car = v.type_name() == "CarController";
+    std::vector<Vec3> shifted = points_;
+    for (std::size_t i = 0; i < n && i < line_->points.size(); ++i) {
+      const float off = line_->offset(i, car);
+      if (off == 0.0f) continue;
+      const Vec3 d = points_[std::min(i + 1, n - 1)] - points_[i > 0 ? i - 1 : 0];
+      const Vec3 flat(d.x, 0.0f, d.z);
+      if (glm::length(flat) < 1e-3f) continue;
+      const Vec3 right = glm::normalize(glm::cross(Vec3(0, 1, 0), flat));
+      shifted[i] += right * off;
+    }
+    points_.swap(shifted);
+  }
   arc_.assign(n, 0.0f);
   for (std::size_t i = 1; i < n; ++i) arc_[i] = arc_[i - 1] + glm::length(points_[i] - points_[i - 1]);
   // A bend's limit from its radius: the turn at a point over the line around it.
+  const float lateral = kLateralShare * v.cornering;
   limit_.assign(n, 0.0f);
   for (std::size_t i = 0; i < n; ++i) {
     float v = line_->limit(i);
@@ -71,7 +91,7 @@ bool Autopilot::acquire(const Vehicle& v) {
         const float turn = std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f));
         if (turn > 1e-3f) {
           const float radius = 0.5f * (la + lb) / turn;
-          const float bend = std::sqrt(kLateral * radius);
+          const float bend = std::sqrt(lateral * radius);
           v = v > 0.0f ? std::min(v, bend) : bend;
         }
       }
@@ -138,6 +158,54 @@ float Autopilot::target_speed(const Vehicle& v, float speed) const {
   return target;
 }
 
+// Traffic with the line's yield tag: where each body is and how it moves (from the last step);
+// one that is within reach of the line ahead now or in the next seconds is waited for, short of
+// where it crosses, with room for the vehicle's own length.
+float Autopilot::yield_speed(const Vehicle& v, float dt) {
+  constexpr float kCorridor = 3.2f;   // metres either side of the line that count as in the way
+  constexpr float kGap = 9.0f;        // metres kept between the vehicle's front and the traffic
+  constexpr float kForesee = 2.5f;    // seconds of the traffic's motion looked ahead
+  constexpr float kReach = 45.0f;     // metres of line ahead that are watched
+  if (!line_ || line_->yieldTo.empty()) return 1e9f;
+  scratch_.clear();
+  world_.find_all_with_tag(line_->yieldTo, scratch_);
+  std::vector<Seen> now;
+  float best = 1e9f;
+  const float half = 0.5f * std::max(v.wheelbase() + 2.0f, 2.0f);
+  for (SceneObject* o : scratch_) {
+    const Vec3 p = o->position();
+    Vec3 vel(0.0f);
+    for (const Seen& s : traffic_)
+      if (s.object == o->ref() && dt > 0.0f) vel = (p - s.position) / dt;
+    now.push_back({o->ref(), p, vel});
+    // The first place ahead on the line that the body is (or will be) within the corridor of.
+    for (std::size_t i = segment_; i < points_.size(); ++i) {
+      const float d = arc_[i] - progress_;
+      if (d > kReach) break;
+      if (d < -2.0f) continue;
+      // Traffic that runs along the road (sharing it) is judged where it is; traffic that
+      // crosses it, also where it will be.
+      const Vec3 dir = points_[std::min(i + 1, points_.size() - 1)] - points_[i > 0 ? i - 1 : 0];
+      const float along = glm::length(dir) > 1e-3f && glm::length(vel) > 0.5f
+                              ? std::fabs(glm::dot(glm::normalize(dir), glm::normalize(vel)))
+                              : 1.0f;
+      const float foresee = along < 0.7f ? kForesee : 0.0f;
+      bool blocks = false;
+      for (float t = 0.0f; t <= foresee && !blocks; t += 0.5f) {
+        const Vec3 q = p + vel * t;
+        const Vec3 off = q - points_[i];
+        blocks = std::sqrt(off.x * off.x + off.z * off.z) < kCorridor && std::fabs(off.y) < 4.0f;
+      }
+      if (!blocks) continue;
+      const float room = d - kGap - half;
+      best = std::min(best, room > 0.0f ? std::sqrt(2.0f * kDecel * room) : 0.0f);
+      break;
+    }
+  }
+  traffic_.swap(now);
+  return best;
+}
+
 DriveInput Autopilot::drive(const Vehicle& v, float dt) {
   const bool lost = !line_ || !line_->live() || points_.size() < 2;
   if (lost && !acquire(v)) return DriveInput::hold();
@@ -167,7 +235,9 @@ DriveInput Autopilot::drive(const Vehicle& v, float dt) {
   in.steer = local.z > 0.0f ? std::clamp(lock / std::max(v.steer_limit(), 1e-3f), -1.0f, 1.0f)
                             : (local.x >= 0.0f ? 1.0f : -1.0f);
 
-  const float err = target_speed(v, std::fabs(speed)) - speed;
+  float target = target_speed(v, std::fabs(speed));
+  if (!reference_) target = std::min(target, yield_speed(v, dt));
+  const float err = target - speed;
   if (err > 0.0f) {
     in.throttle = std::clamp(0.25f + err / 4.0f, 0.0f, 1.0f);
   } else if (err < -1.0f) {
@@ -183,6 +253,11 @@ DriveInput Autopilot::drive(const Vehicle& v, float dt) {
     return back;
   }
   stuck_ = in.throttle > 0.3f && std::fabs(speed) < 0.6f ? stuck_ + dt : 0.0f;
+  if (target < 0.5f) {  // waiting on purpose: brakes on, not stuck
+    in.throttle = 0.0f;
+    in.brake = 1.0f;
+    stuck_ = 0.0f;
+  }
   if (stuck_ > kStuckAfter) {
     stuck_ = 0.0f;
     backing_ = kBackFor;

@@ -6,6 +6,11 @@
 // further ahead the faster it goes; it slows for bends and for the line's speed limits in time to
 // make them, and backs off a little when it is stuck against something.
 // A frozen vehicle never asks, so the autopilot never drives one.
+//
+// It keeps the line's lane offsets for its kind of vehicle (around what would harm it) and waits
+// for bodies with the line's yield tag that are on, or about to be on, the road ahead. The
+// reference driver (set_reference) is the same driver without either: it keeps to the centre
+// line at the same speeds and waits for no one, to show what the mechanics cost a careless one.
 #include <vector>
 
 #include "engine/core/math.h"
@@ -17,6 +22,7 @@ namespace r20 {
 class World;
 class Vehicle;
 class DrivingLine;
+class SceneObject;
 
 class Autopilot final : public AutoDriver {
  public:
@@ -24,9 +30,12 @@ class Autopilot final : public AutoDriver {
 
   static void set_enabled(World& world, bool on);
   static bool enabled(World& world);
+  static void set_reference(World& world, bool on);
 
   bool on() const override { return on_; }
   void set_on(bool on);
+  void set_reference(bool on) { reference_ = on; }
+  bool reference() const { return reference_; }
 
   DriveInput drive(const Vehicle& vehicle, float dt) override;
 
@@ -41,9 +50,12 @@ class Autopilot final : public AutoDriver {
   void locate(const Vec3& pos, bool everywhere);
   Vec3 point_at(float s) const;
   float target_speed(const Vehicle& v, float speed) const;
+  // The slowest speed that still stops short of traffic crossing or sharing the way ahead.
+  float yield_speed(const Vehicle& v, float dt);
 
   World& world_;
   bool on_ = false;
+  bool reference_ = false;
   Ref<DrivingLine> line_;
   ObjectRef vehicle_;
   std::vector<Vec3> points_;   // world space
@@ -56,6 +68,13 @@ class Autopilot final : public AutoDriver {
   float stuck_ = 0.0f;         // seconds pushing without moving
   float backing_ = 0.0f;       // seconds of reversing left
   float back_steer_ = 0.0f;
+  struct Seen {
+    ObjectRef object;
+    Vec3 position;
+    Vec3 velocity;
+  };
+  std::vector<Seen> traffic_;  // the yield-tag bodies of the last step, to judge their motion
+  std::vector<SceneObject*> scratch_;
 };
 
 }  // namespace r20

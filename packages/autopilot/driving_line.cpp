@@ -23,13 +23,24 @@ void DrivingLine::world_points(std::vector<Vec3>& out) const {
   }
 }
 
+float DrivingLine::offset(std::size_t i, bool car) const {
+  // A lane kept for this kind of vehicle wins over the one for every vehicle.
+  const std::vector<float>& own = car ? carOffsets : bikeOffsets;
+  if (i < own.size() && own[i] != 0.0f) return own[i];
+  return i < offsets.size() ? offsets[i] : 0.0f;
+}
+
 float DrivingLine::limit(std::size_t i) const { return i < speeds.size() ? speeds[i] / 3.6f : 0.0f; }
 
 void DrivingLine::reflect(TypeBuilder<DrivingLine>& t) {
   t.field("points", &DrivingLine::points)
       .field("speeds", &DrivingLine::speeds)
       .field("cruise", &DrivingLine::cruise)
-      .field("finish", &DrivingLine::finish);
+      .field("finish", &DrivingLine::finish)
+      .field("offsets", &DrivingLine::offsets)
+      .field("carOffsets", &DrivingLine::carOffsets)
+      .field("bikeOffsets", &DrivingLine::bikeOffsets)
+      .field("yieldTo", &DrivingLine::yieldTo);
 }
 
 }  // namespace r20
