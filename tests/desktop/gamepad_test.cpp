@@ -173,13 +173,14 @@ TEST(DesktopGamepad, TriggerAndStickDriveTheBusAndStartPauses) {
   // Left stick to the left, trigger still held: the bus turns left.
   const Vec3 ahead1 = bus->forward();
   pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -1.0f);
-  g.seconds(1.5);
+  g.seconds(0.6);  // short turns, so the bus stays on level 1's road
+
   pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f);
   const float stick_turn = glm::cross(ahead1, bus->forward()).y;
   // The keyboard's Left key, trigger still held, is the reference for which way is left.
   const Vec3 ahead2 = bus->forward();
   g.l->input().press(Key::Left);
-  g.seconds(1.0);
+  g.seconds(0.6);
   g.l->input().release(Key::Left);
   const float key_turn = glm::cross(ahead2, bus->forward()).y;
   EXPECT_GT(std::abs(stick_turn), 0.05f);
