@@ -553,7 +553,7 @@ struct Builder {
   const Setting& setting() const { return kSettings[course.setting]; }
 
   // The place's ground under the course (the scene's own ground only catches what falls off it),
-  // its sky and the level's name over the screen's top edge.
+  // its sky and the level's name in the screen's top left corner, clear of the HUD.
   void place() {
     float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
     for (const Sample& p : line) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
@@ -566,10 +566,10 @@ struct Builder {
     title["components"] = Json::array({{{"type", "Canvas"}, {"order", 1}}});
     Json label = object(id("title_text"), "LevelName", vec(0, 0, 0), nullptr, nullptr);
     label["components"] = Json::array(
-        {{{"type", "UiRect"}, {"anchor", {0.5, 0}}, {"pivot", {0.5, 0}}, {"offset", {0, 96}}, {"size", {700, 36}}},
+        {{{"type", "UiRect"}, {"anchor", {0, 0}}, {"pivot", {0, 0}}, {"offset", {16, 20}}, {"size", {350, 32}}},
          {{"type", "Text"},
           {"text", "Level " + std::to_string(course.level) + " - " + course.name},
-          {"fontSize", 26},
+          {"fontSize", 22},
           {"bold", true},
           {"color", {1, 0.95, 0.8, 1}}}});
     title["children"] = Json::array({label});
