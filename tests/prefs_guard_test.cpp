@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -45,6 +46,9 @@ TEST(PrefsGuard, UnreadableSaveIsUntouchedAfterALevelIsCompleted) {
     ::chmod(dir.c_str(), 0755);
     ::chmod(data.c_str(), 0777);
     as_player = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    // A build under a private home (CI's /root) cannot be run by that user at all.
+    const std::string probe = as_player + "test -x '" + route20_bin() + "' -a -r '" + kLevel1Complete.string() + "'";
+    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "the build tree is not reachable by an unprivileged user";
   }
   const ProgramRun r = run_route20("--headless --data-dir '" + data.string() + "' --script '" + kLevel1Complete.string() +
                                    "' </dev/null", as_player);

@@ -53,6 +53,9 @@ TEST(Soak, MenuLevelHomeRoundsKeepMemoryFlat) {
     run("frames 30");
     run("call Game_UI Home");
     run("frames 2");
+    // The debug log keeps its latest 20,000 lines by design (a few MB once full); emptied each
+    // round so that only what the scenes keep is measured.
+    run("log clear");
     ASSERT_EQ(launch->scene_index(), 1) << "round " << round;
     if (round == 10) at_10 = resident_kb(), copies_at_10 = launch->assets().copy_count();
     if (round == 100) at_100 = resident_kb();
