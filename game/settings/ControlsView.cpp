@@ -1,6 +1,7 @@
 #include "game/settings/ControlsView.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "game/settings/PlayerSettings.h"
 
 namespace r20 {
@@ -15,7 +16,7 @@ void ControlsView::update() {
 void ControlsView::show(bool shown) {
   shown_ = shown;
   for (const ObjectRef& b : buttons)
-    if (SceneObject* o = b.get()) o->set_active(shown);
+    set_active(b, shown);
 }
 
 void ControlsView::reflect(TypeBuilder<ControlsView>& t) { t.field("buttons", &ControlsView::buttons); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/registry.h"
+#include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "game/settings/PlayerSettings.h"
@@ -20,17 +21,17 @@ void set_text(const Ref<Text>& t, std::string s) {
 }  // namespace
 
 void SettingsPanel::on_create() {
-  if (SceneObject* p = panel.get()) p->set_active(false);
+  set_active(panel, false);
   show_values();
 }
 
 void SettingsPanel::Open() {
   show_values();
-  if (SceneObject* p = panel.get()) p->set_active(true);
+  set_active(panel, true);
 }
 
 void SettingsPanel::Close() {
-  if (SceneObject* p = panel.get()) p->set_active(false);
+  set_active(panel, false);
 }
 
 void SettingsPanel::MusicUp() {
