@@ -5,8 +5,6 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/registry.h"
-#include "game/shell/scenes.h"
 #include "engine/physics/physics_world.h"
 
 namespace r20::test {
@@ -32,9 +30,9 @@ Launch::Launch(LaunchSetup setup) {
   o.assets_dir = setup.assets.empty() ? real_assets() : setup.assets;
   o.data_dir = data_dir_;
   o.load_first_scene = setup.load_first_scene;
-  world_ = std::make_unique<World>(game_registry(), std::move(o));
+  world_ = std::make_unique<World>(layer_registry(), std::move(o));
   if (setup.physics) install_physics(*world_);
-  if (setup.game_scenes) world_->set_scene_map(game_scene_map());
+  set_up_layer(*world_, setup);
 }
 
 Launch::~Launch() {

@@ -8,6 +8,10 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/core/world.h"
 
+namespace r20 {
+class Registry;
+}
+
 namespace r20::test {
 
 std::filesystem::path temp_dir(const std::string& prefix);
@@ -20,6 +24,12 @@ struct LaunchSetup {
   bool physics = true;
   bool game_scenes = false;        // install the game's scene map (start-up, menu, gameplay)
 };
+
+// Each test program is one layer of the game and launches with that layer's types only
+// (tests/helpers/layers/<layer>.cpp): an engine test cannot reach a game script by accident.
+const Registry& layer_registry();
+// What a launch adds to a new world at this layer; the game's scene map needs the game layer.
+void set_up_layer(World& world, const LaunchSetup& setup);
 
 class Launch {
  public:

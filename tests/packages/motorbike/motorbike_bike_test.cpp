@@ -15,7 +15,7 @@ namespace r20::test {
 namespace {
 
 struct BikeWorld {
-  Launch l;
+  Launch l{track_launch()};
   SceneObject* bike = nullptr;
   BikeControl* ctl = nullptr;
   float lowest_up = 1.0f;

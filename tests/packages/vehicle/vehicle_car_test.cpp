@@ -13,7 +13,7 @@ namespace r20::test {
 namespace {
 
 struct BusWorld {
-  Launch l;
+  Launch l{track_launch()};
   SceneObject* bus = nullptr;
   CarController* car = nullptr;
   float lowest_up = 1.0f;  // smallest y of the bus's up axis seen while running

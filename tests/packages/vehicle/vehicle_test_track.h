@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/loader.h"
+#include "tests/helpers/launch.h"
 
 namespace r20::test {
 
@@ -33,6 +34,12 @@ inline SceneObject* ramp(World& w, float z_start, float length, float angle, flo
   const Vec3 normal(0.0f, std::cos(a), -std::sin(a));
   return static_box(w, mid - normal * (0.5f * t), Vec3(width, t, length), Vec3(-angle, 0.0f, 0.0f));
 }
+
+// The game's assets with each vehicle prefab cut to the components whose types this test
+// program knows. The game's vehicles carry game scripts (paint, rewind, crash handling) beside
+// their bodies, wheels and controls: the packages' tests drive them on the packages alone, the
+// game's own tests with everything. Made once per program, removed at its end.
+LaunchSetup track_launch();
 
 // One of the game's vehicle prefabs ("bus", "bike_a", ...) at `pos`, facing `yaw` degrees.
 inline SceneObject* spawn_vehicle(World& w, const std::string& name, const Vec3& pos, float yaw = 0.0f) {
