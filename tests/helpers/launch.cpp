@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/core/registry.h"
 #include "engine/physics/physics_world.h"
 
 namespace r20::test {
@@ -16,6 +17,15 @@ std::filesystem::path temp_dir(const std::string& prefix) {
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
+}
+
+const Registry& layer_registry() {
+  static const Registry reg = [] {
+    Registry r;
+    add_layer_types(r);
+    return r;
+  }();
+  return reg;
 }
 
 std::filesystem::path real_assets() { return std::filesystem::path(R20_SOURCE_DIR) / "assets"; }

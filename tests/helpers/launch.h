@@ -25,10 +25,12 @@ struct LaunchSetup {
   bool game_scenes = false;        // install the game's scene map (start-up, menu, gameplay)
 };
 
-// Each test program is one layer of the game and launches with that layer's types only
-// (tests/helpers/layers/<layer>.cpp): an engine test cannot reach a game script by accident.
+// Each test program is one layer of the game and launches with that layer's types only: an
+// engine test cannot reach a game script by accident. The layer's file
+// (tests/helpers/layers/<layer>.cpp) names its types and what a launch adds to a new world (the
+// game's scene map needs the game layer).
 const Registry& layer_registry();
-// What a launch adds to a new world at this layer; the game's scene map needs the game layer.
+void add_layer_types(Registry& registry);
 void set_up_layer(World& world, const LaunchSetup& setup);
 
 class Launch {

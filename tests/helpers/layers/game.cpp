@@ -1,5 +1,5 @@
-// The game's tests: every type the game's scenes name, and the game's scene map on request.
-#include "engine/core/registry.h"
+// The game's tests, and the program's: every type the game's scenes name (the program's registry
+// is the same set), and the game's scene map on request.
 #include "engine/register_engine.h"
 #include "game/register_game.h"
 #include "game/shell/scenes.h"
@@ -8,15 +8,10 @@
 
 namespace r20::test {
 
-const Registry& layer_registry() {
-  static const Registry reg = [] {
-    Registry r;
-    register_engine_types(r);
-    register_package_types(r);
-    register_game_types(r);
-    return r;
-  }();
-  return reg;
+void add_layer_types(Registry& r) {
+  register_engine_types(r);
+  register_package_types(r);
+  register_game_types(r);
 }
 
 void set_up_layer(World& world, const LaunchSetup& setup) {

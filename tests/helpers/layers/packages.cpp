@@ -1,21 +1,15 @@
 // The packages' tests: engine and package types, and no game scenes to load.
 #include <stdexcept>
 
-#include "engine/core/registry.h"
 #include "engine/register_engine.h"
 #include "packages/register_packages.h"
 #include "tests/helpers/launch.h"
 
 namespace r20::test {
 
-const Registry& layer_registry() {
-  static const Registry reg = [] {
-    Registry r;
-    register_engine_types(r);
-    register_package_types(r);
-    return r;
-  }();
-  return reg;
+void add_layer_types(Registry& r) {
+  register_engine_types(r);
+  register_package_types(r);
 }
 
 void set_up_layer(World&, const LaunchSetup& setup) {

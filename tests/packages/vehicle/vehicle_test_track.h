@@ -1,6 +1,7 @@
 #pragma once
 // Small driving worlds for the vehicle, motorbike and autopilot tests: a flat ground box, ramps,
 // and the game's vehicle prefabs dropped onto them.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -46,5 +47,23 @@ inline SceneObject* spawn_vehicle(World& w, const std::string& name, const Vec3&
   const Prefab* p = w.assets().prefab("prefabs/vehicles/" + name + ".json");
   return instantiate(w, *p, pos, euler_degrees(Vec3(0.0f, yaw, 0.0f)));
 }
+
+// One of the game's vehicles alone on flat ground, on the track's assets. `frame` runs one
+// frame and keeps `lowest_up`, the smallest y of the vehicle's up axis seen (1: never tipped).
+struct OneVehicle {
+  Launch l{track_launch()};
+  SceneObject* vehicle = nullptr;
+  float lowest_up = 1.0f;
+
+  OneVehicle(const std::string& prefab, float drop_height) {
+    flat_ground(l.world());
+    vehicle = spawn_vehicle(l.world(), prefab, Vec3(0.0f, drop_height, 0.0f));
+  }
+  World& w() { return l.world(); }
+  void frame() {
+    l.frames(1);
+    lowest_up = std::min(lowest_up, vehicle->up().y);
+  }
+};
 
 }  // namespace r20::test
