@@ -24,6 +24,15 @@ std::pair<std::string, std::string> on_show(MenuLaunch& m) {
   return {model, buy};
 }
 
+// The caption (name and character) up under the model after a frame: "BusCaption", ...
+std::string caption(MenuLaunch& m) {
+  m.frames(1);
+  std::string shown;
+  for (const char* n : {"BusCaption", "BikeACaption", "BikeBCaption"})
+    if (m.object(n).active_self()) shown += n;
+  return shown;
+}
+
 TEST(FrontendVehicles, PurchasesSpendOnlyWhatTheBalanceAllows) {
   struct Case {
     int balance;
@@ -81,9 +90,11 @@ TEST(FrontendVehicles, ArrowsStepThroughThreeVehiclesAndResetTheLeftModel) {
   EXPECT_EQ(on_show(m), P("BikeB", "BuyV3Button"));
   m.click("NextCar");
   EXPECT_EQ(on_show(m), P("BikeB", "BuyV3Button"));
+  EXPECT_EQ(caption(m), "BikeBCaption");
   EXPECT_EQ(Main_Menu::Car_Count, 2);
   m.click("BackCar");
   EXPECT_EQ(on_show(m), P("BikeA", "BuyV2Button"));
+  EXPECT_EQ(caption(m), "BikeACaption");
   m.click("BackCar");
   m.click("BackCar");
   EXPECT_EQ(on_show(m), P("Bus", ""));
@@ -124,6 +135,8 @@ TEST(FrontendVehicles, AReloadedMenuShowsTheKeptVehicle) {
     m.frames(1);
     EXPECT_EQ(Main_Menu::Car_Count, c.steps);
     EXPECT_EQ(on_show(m), c.shown) << c.steps << (c.owned ? " owned" : "");
+    const char* captions[] = {"BusCaption", "BikeACaption", "BikeBCaption"};
+    EXPECT_EQ(caption(m), captions[c.steps]) << c.steps;
   }
 }
 
@@ -206,8 +219,13 @@ TEST(FrontendVehicles, BikeColourArrowsRecolourTheSharedBikeMaterial) {
     EXPECT_EQ(m.active("BikeColorBack1"), s.p1) << s.click;
     EXPECT_EQ(m.active("BikeColorBack2"), s.p2) << s.click;
   }
-  for (const char* part : {"BikeAFrame", "BikeBFrame"})
-    EXPECT_EQ(m.object(part).get_component<MeshRenderer>()->sharedMaterial, frame) << part;
+  // The showroom bikes are the game's own models: their frames wear the material the arrows paint.
+  for (const char* bike : {"BikeA", "BikeB"}) {
+    SceneObject* part = m.object(bike).find_child("Lean");
+    part = part ? part->find_child("Frame") : nullptr;
+    ASSERT_NE(part, nullptr) << bike;
+    EXPECT_EQ(part->get_component<MeshRenderer>()->sharedMaterial, frame) << bike;
+  }
 }
 
 TEST(FrontendVehicles, TheBusTurnsOnceWhenItFirstAppears) {
