@@ -1,4 +1,4 @@
-#include "game/settings/PlayerSettings.h"
+#include "game/shell/PlayerSettings.h"
 
 #include <fcntl.h>
 #include <unistd.h>
