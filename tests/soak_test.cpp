@@ -2,9 +2,11 @@
 // scene made for itself (painted material copies, a mesh turned inside out) goes with the scene,
 // so resident memory after round 300 stays within 1 MB of round 10.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +22,28 @@ long resident_kb() {
   long size = 0, resident = 0;
   in >> size >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// One kB figure from /proc/self/smaps_rollup ("Anonymous:", "Rss:" ...), or -1.
+long rollup_kb(const std::string& field) {
+  std::ifstream in("/proc/self/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  }
+  return -1;
+}
+
+// Where resident memory sits: the heap's bytes in use and free, mapped blocks, and the
+// anonymous versus file-backed split of what is resident.
+std::string memory_line() {
+  const struct mallinfo2 mi = mallinfo2();
+  const long rss = rollup_kb("Rss:"), anon = rollup_kb("Anonymous:");
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "rss %ld kB (anon %ld, file %ld) heap: in use %zu kB, free %zu kB, mmapped %zu kB, arenas %zu kB",
+                rss, anon, rss - anon, mi.uordblks / 1024, mi.fordblks / 1024, mi.hblkhd / 1024, mi.arena / 1024);
+  return buf;
 }
 
 // Under the address sanitizer freed memory is held in quarantine, so resident memory says nothing
@@ -57,6 +81,8 @@ TEST(Soak, MenuLevelHomeRoundsKeepMemoryFlat) {
     // round so that only what the scenes keep is measured.
     run("log clear");
     ASSERT_EQ(launch->scene_index(), 1) << "round " << round;
+    if (round % 10 == 0 && std::getenv("R20_SOAK_TRACE") != nullptr)
+      std::printf("round %d: %s\n", round, memory_line().c_str());
     if (round == 10) at_10 = resident_kb(), copies_at_10 = launch->assets().copy_count();
     if (round == 100) at_100 = resident_kb();
     if (round == kRounds) at_300 = resident_kb();
