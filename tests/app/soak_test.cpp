@@ -1,6 +1,7 @@
 // Long play keeps memory flat: 300 rounds of menu -> level -> Home on one launch. Whatever a
 // scene made for itself (painted material copies, a mesh turned inside out) goes with the scene,
-// so resident memory after round 300 stays within 1 MB of round 10.
+// and the heap that scene changes free is handed back, so resident memory after round 300 stays
+// within 1 MB of round 10. R20_SOAK_TRACE=1 prints where memory sits every ten rounds.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -70,6 +71,7 @@ TEST(Soak, MenuLevelHomeRoundsKeepMemoryFlat) {
   ASSERT_EQ(launch->scene_index(), 1);
   long at_10 = 0, at_100 = 0, at_300 = 0;
   std::size_t copies_at_10 = 0;
+  std::string memory_10;
   for (int round = 1; round <= kRounds; ++round) {
     run("call Main_Menu Select_Level " + std::to_string((round - 1) % 20 + 1));
     run("seconds 2.1");  // the level list's delay, then the gameplay scene
@@ -83,17 +85,19 @@ TEST(Soak, MenuLevelHomeRoundsKeepMemoryFlat) {
     ASSERT_EQ(launch->scene_index(), 1) << "round " << round;
     if (round % 10 == 0 && std::getenv("R20_SOAK_TRACE") != nullptr)
       std::printf("round %d: %s\n", round, memory_line().c_str());
-    if (round == 10) at_10 = resident_kb(), copies_at_10 = launch->assets().copy_count();
+    if (round == 10) at_10 = resident_kb(), copies_at_10 = launch->assets().copy_count(), memory_10 = memory_line();
     if (round == 100) at_100 = resident_kb();
     if (round == kRounds) at_300 = resident_kb();
   }
   std::printf("resident memory: round 10 %ld kB, round 100 %ld kB, round %d %ld kB (%+ld kB); scene copies %zu -> %zu\n",
               at_10, at_100, kRounds, at_300, at_300 - at_10, copies_at_10, launch->assets().copy_count());
+  std::printf("round 10: %s\nround %d: %s\n", memory_10.c_str(), kRounds, memory_line().c_str());
   if (kMeasure) {
-    // On some machines (a bare Debian 12 among them) resident memory still climbs about 3 MB
-    // between rounds 10 and 100 and then stays flat; what warms up there is not found yet. A leak
-    // of any size per round shows over the 200 rounds after that.
-    EXPECT_LE(at_300 - at_100, 1024) << "memory grew over the rounds";
+    // Round 10 is past the first-time costs (fonts, tables, the first loads of the menu and of
+    // the gameplay scene), so from there only what the rounds keep can add up. Without the free
+    // heap handed back at each scene change, a later, larger level load left about 3 MB of free
+    // but resident heap here on some machines.
+    EXPECT_LE(at_300 - at_10, 1024) << "memory grew over the rounds";
   }
   EXPECT_EQ(launch->assets().copy_count(), copies_at_10) << "copies made for a scene outlive it";
 }
