@@ -1,17 +1,15 @@
 #include "game/shell/PlayerSettings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/audio/audio_mix.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/saved_file.h"
 #include "engine/ui/screen.h"
 
 namespace r20 {
@@ -30,24 +28,17 @@ bool read_flag(const nlohmann::json& s, const char* key, bool fallback) {
   return s.contains(key) && s[key].is_boolean() ? s[key].get<bool>() : fallback;
 }
 
-// Write to a temporary file beside the target, sync it, then rename it over: a crash leaves the
-// old file or the new one, never half of one.
-bool write_atomically(const fs::path& file, const std::string& bytes, std::string& error) {
-  std::string tmpl = (file.parent_path() / ".settings.json.tmp-XXXXXX").string();
-  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return error = "cannot create a temporary file", false;
-  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(tmpl.c_str(), file.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmpl.c_str());
-    return error = "cannot write it", false;
-  }
-  return true;
-}
+// Beside settings.json, named so that the launch holding the data folder can tell a write killed
+// half way from the player's own files.
+constexpr const char* kTempPrefix = ".settings.json.tmp-";
+// Far larger than any settings file the game writes; a bigger one is not read whole.
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 }  // namespace
 
 PlayerSettings::PlayerSettings(World& world) : world_(world) {
+  // Writes killed half way leave their temporary file; only the launch holding the folder may
+  // tidy them, since another launch's live ones look the same.
+  if (!world.prefs().folder_in_use()) remove_saved_temps(world.data_dir(), kTempPrefix);
   const nlohmann::json& all = world.settings();
   if (!all.contains(kSection) || !all[kSection].is_object()) return;
   const nlohmann::json& s = all[kSection];
@@ -88,29 +79,44 @@ void PlayerSettings::apply() {
 void PlayerSettings::save() {
   const fs::path dir = world_.data_dir();
   const fs::path file = dir / kFile;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  // Keep the rest of the player's file; a damaged one is set aside, not overwritten unseen.
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  // A FIFO or a folder in the file's place would hang the read or be moved aside: leave it alone.
-  if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
-    world_.log().warn(file.string() + " is not a regular file; the settings are kept for this run only");
+  // The data folder belongs to the launch that holds its lock (the prefs store takes it): a second
+  // launch keeps its settings for this run, as it does its saves, and never interleaves writes.
+  if (world_.prefs().folder_in_use()) {
+    if (!warned_not_saving_)
+      world_.log().warn("settings: not saving " + file.string() + " (" + world_.prefs().not_saving() +
+                        "); the settings are kept for this run only");
+    warned_not_saving_ = true;
     return;
   }
-  if (std::ifstream in(file); in) {
-    doc = nlohmann::ordered_json::parse(in, nullptr, false);  // discarded: not an object, as below
-    if (!doc.is_object()) {
-      char stamp[32];
-      const std::time_t now = std::time(nullptr);
-      std::tm tm{};
-      ::localtime_r(&now, &tm);
-      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-      const fs::path aside = dir / (std::string(kFile) + ".damaged-" + stamp);
-      fs::rename(file, aside, ec);
-      world_.log().warn(file.string() + " was not a JSON object; kept as " + aside.filename().string() +
-                        " and written afresh");
-      doc = nlohmann::ordered_json::object();
-    }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  // Keep the rest of the player's file; a damaged one is set aside, not overwritten unseen, and
+  // one that cannot be read (permission denied, a FIFO or a folder in its place) is left alone.
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  std::string text, error;
+  switch (read_saved_file(file, text, error, kMaxFileBytes)) {
+    case SavedRead::kAbsent:
+      break;
+    case SavedRead::kUnreadable:
+      world_.log().warn("settings: cannot read " + file.string() + ": " + error +
+                        "; leaving it as it is, the settings are kept for this run only");
+      return;
+    case SavedRead::kRead:
+      doc = text.size() > kMaxFileBytes ? nlohmann::ordered_json()
+                                        : nlohmann::ordered_json::parse(text, nullptr, false);  // discarded: not an object
+      if (!doc.is_object()) {
+        char stamp[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        ::localtime_r(&now, &tm);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+        const fs::path aside = dir / (std::string(kFile) + ".damaged-" + stamp);
+        fs::rename(file, aside, ec);
+        world_.log().warn(file.string() + " was not a JSON object; kept as " + aside.filename().string() +
+                          " and written afresh");
+        doc = nlohmann::ordered_json::object();
+      }
+      break;
   }
   // Laid over what the file held, as the launch lays the file over the game's defaults.
   nlohmann::ordered_json mine;
@@ -120,9 +126,11 @@ void PlayerSettings::save() {
   mine[kSection]["touch_buttons"] = touch_buttons_;
   if (doc.contains(kSection) && !doc[kSection].is_object()) doc.erase(kSection);
   doc.merge_patch(mine);
-  std::string error;
-  if (!write_atomically(file, doc.dump(2) + "\n", error))
-    world_.log().warn("settings: cannot save " + file.string() + ": " + error + "; kept for this run");
+  const SavedWrite w = write_saved_file(file, doc.dump(2) + "\n", kTempPrefix);
+  if (!w.written)
+    world_.log().warn("settings: cannot save " + file.string() + " (" + w.problem + "); kept for this run");
+  else if (!w.problem.empty())
+    world_.log().warn("settings: saved " + file.string() + " but " + w.problem);
 }
 
 }  // namespace r20
