@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool logged(World& world, const std::string& part) {
   for (const std::string& line : world.log().lines())
     if (line.find(part) != std::string::npos) return true;
