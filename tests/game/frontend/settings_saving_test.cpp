@@ -96,9 +96,9 @@ TEST(SettingsSaving, ALaunchThatDoesNotHoldTheDataFolderSavesNoSettings) {
     m.click("SettingsButton");
     m.click("SettingsMusicUp");
   }
-  const auto saved = nlohmann::json::parse(read_bytes(data / "settings.json"));
-  EXPECT_EQ(saved["player"]["music_volume"], 0.6);
-  EXPECT_EQ(saved["ads"]["game_id"], "player-game");
+  const auto saved = nlohmann::ordered_json::parse(read_bytes(data / "settings.json"));
+  EXPECT_EQ(saved.at("player").at("music_volume").get<double>(), 0.6);
+  EXPECT_EQ(saved.at("ads").at("game_id").get<std::string>(), "player-game");
   fs::remove_all(data);
 }
 
