@@ -89,7 +89,7 @@ TEST(SettingsSaving, ALaunchThatDoesNotHoldTheDataFolderSavesNoSettings) {
     m.click("SettingsButton");
     m.click("SettingsMusicUp");
   }
-  const auto saved = nlohmann::json::parse(read_bytes(data / "settings.json"));
+  const auto saved = nlohmann::ordered_json::parse(read_bytes(data / "settings.json"));
   EXPECT_EQ(saved.at("player").at("music_volume").get<double>(), 0.6);
   EXPECT_EQ(saved.at("ads").at("game_id").get<std::string>(), "player-game");
   fs::remove_all(data);
