@@ -2,7 +2,10 @@
 #include "engine/scene/primitives.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <set>
+#include <thread>
 
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
@@ -153,6 +156,64 @@ const nlohmann::json& AssetDb::document(const std::filesystem::path& file) {
   if (!read_json_file(file, d.root, err))
     throw SceneError(key, err.path, err.missing ? "a scene file that exists" : err.expected);
   return (documents_[key] = std::move(d)).root;
+}
+
+std::vector<const nlohmann::json*> AssetDb::prefetch(const std::vector<std::filesystem::path>& files) {
+  struct Job {
+    std::filesystem::path file;
+    Document doc;
+    bool ok = false;
+  };
+  std::vector<Job> jobs;
+  std::vector<std::string> held;
+  std::set<std::string> seen;
+  for (const auto& file : files) {
+    std::string key = file.string();
+    if (!seen.insert(key).second) continue;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+    if (ec) continue;  // missing or unreadable: document() reports it in scene order
+    auto it = documents_.find(key);
+    if (it == documents_.end() || it->second.written != written || it->second.size != size)
+      jobs.push_back(Job{file, Document{written, size, {}}, false});
+    held.push_back(std::move(key));
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      try {
+        JsonFileError err;
+        jobs[i].ok = read_json_file(jobs[i].file, jobs[i].doc.root, err);
+      } catch (...) {
+        jobs[i].ok = false;  // out of memory and the like: document() tries again and reports it
+      }
+    }
+  };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  const std::size_t helpers = 0;  // no threads in this build: parse one after another
+#else
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t helpers = jobs.size() < 2 ? 0 : std::min<std::size_t>({cores, jobs.size(), 8}) - 1;
+#endif
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones started and this one share the files
+    }
+  }
+  work();
+  for (auto& t : threads) t.join();
+  for (auto& j : jobs)
+    if (j.ok) documents_[j.file.string()] = std::move(j.doc);
+  std::vector<const nlohmann::json*> out;
+  for (const auto& key : held) {
+    auto it = documents_.find(key);
+    if (it != documents_.end()) out.push_back(&it->second.root);
+  }
+  return out;
 }
 
 Material* AssetDb::copy_material(const Material& m, const SceneObject& owner) {

@@ -69,6 +69,10 @@ class AssetDb {
   // A scene or include file, parsed on first use and kept while the file stays as it was, so a
   // scene loaded again (a replay) skips the parsing. Throws SceneError on a missing or bad file.
   const nlohmann::json& document(const std::filesystem::path& file);
+  // Reads and parses the files not yet held (or changed since) side by side on worker threads,
+  // so that document() finds them ready. A file that fails is left out: document() then reads
+  // it again and reports the failure as it always does. Returns the files now held.
+  std::vector<const nlohmann::json*> prefetch(const std::vector<std::filesystem::path>& files);
 
   // Private copies (painted materials, meshes turned inside out) belong to the object they were
   // made for and go when it has gone: drop_orphan_copies() frees them, and the world calls it

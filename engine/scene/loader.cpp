@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -25,6 +26,48 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxObjectDepth = 200;
+
+// The keys an object description may have, found in one pass over it (a scene holds thousands
+// of objects: one walk over each beats a lookup per key).
+enum Key : unsigned {
+  kId, kName, kTag, kActive, kPosition, kRotation, kScale, kSurvive, kComponents, kChildren, kComment, kPrefab, kSet,
+  kKeyCount, kUnknown = kKeyCount
+};
+constexpr unsigned bit(Key k) { return 1u << k; }
+constexpr unsigned kObjectKeys = bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) | bit(kRotation) |
+                                 bit(kScale) | bit(kSurvive) | bit(kComponents) | bit(kChildren) | bit(kComment);
+constexpr unsigned kInstanceKeys = bit(kPrefab) | bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) |
+                                   bit(kRotation) | bit(kScale) | bit(kSet) | bit(kComment) | bit(kChildren);
+
+Key key_of(const std::string& k) {
+  switch (k.size()) {
+    case 2: return k == "id" ? kId : kUnknown;
+    case 3: return k == "tag" ? kTag : k == "set" ? kSet : kUnknown;
+    case 4: return k == "name" ? kName : kUnknown;
+    case 5: return k == "scale" ? kScale : kUnknown;
+    case 6: return k == "active" ? kActive : k == "prefab" ? kPrefab : kUnknown;
+    case 7: return k == "survive" ? kSurvive : k == "comment" ? kComment : kUnknown;
+    case 8: return k == "position" ? kPosition : k == "rotation" ? kRotation : k == "children" ? kChildren : kUnknown;
+    case 10: return k == "components" ? kComponents : kUnknown;
+    default: return kUnknown;
+  }
+}
+
+struct Keys {
+  const json* at[kKeyCount] = {};
+  const json* operator[](Key k) const { return at[k]; }
+};
+
+// Fills `keys` from `o`; returns the first key (in the file's key order) outside `allowed`, or
+// nullptr when all are allowed.
+const std::string* gather(const json& o, unsigned allowed, Keys& keys) {
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const Key k = key_of(it.key());
+    if (k == kUnknown || !(allowed & bit(k))) return &it.key();
+    keys.at[k] = &it.value();
+  }
+  return nullptr;
+}
 
 struct PendingFields {
   Component* component;
@@ -46,6 +89,7 @@ class Loader final : public LoadContext {
     if (!doc.contains("objects") || !doc["objects"].is_array()) fail(f, "/objects", "a list of objects");
     std::vector<SceneObject*> roots;
     includes_.insert(std::filesystem::weakly_canonical(file).string());
+    prefetch_includes(doc);
     read_list(doc["objects"], f, "/objects", nullptr, "", roots);
     return roots;
   }
@@ -142,6 +186,34 @@ class Loader final : public LoadContext {
     throw FieldError{"", std::string("a reference to an id in this scene (no object has id \"") + id + "\")"};
   }
 
+  // The include files of a scene (and theirs, a wave at a time) are parsed side by side before
+  // the scene is read in order; reading them then finds them parsed. Nothing is checked here:
+  // whatever is wrong in a file is reported when the in-order read reaches it.
+  void prefetch_includes(const json& doc) {
+    std::set<std::string> asked;
+    std::vector<const json*> wave{&doc};
+    while (!wave.empty()) {
+      std::vector<std::filesystem::path> files;
+      for (const json* d : wave)
+        if (d->is_object() && d->contains("objects")) collect_includes((*d)["objects"], files, asked, 0);
+      wave = world_.assets().prefetch(files);
+    }
+  }
+  void collect_includes(const json& list, std::vector<std::filesystem::path>& files, std::set<std::string>& asked,
+                        int depth) {
+    if (!list.is_array() || depth > kMaxObjectDepth) return;
+    for (const json& o : list) {
+      if (!o.is_object()) continue;
+      auto inc = o.find("include");
+      if (inc != o.end() && inc->is_string()) {
+        auto file = world_.assets_dir() / inc->get_ref<const std::string&>();
+        if (asked.insert(file.string()).second) files.push_back(std::move(file));
+      }
+      auto children = o.find("children");
+      if (children != o.end()) collect_includes(*children, files, asked, depth + 1);
+    }
+  }
+
   void read_list(const json& list, const std::string& f, const std::string& p, SceneObject* parent,
                  const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!list.is_array()) fail(f, p, "a list of objects");
@@ -183,63 +255,62 @@ class Loader final : public LoadContext {
     includes_.erase(key);
   }
 
-  void read_transform(SceneObject* obj, const json& o, const std::string& f, const std::string& p) {
-    auto vec = [&](const char* key) {
-      const json& v = o[key];
+  void read_transform(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p) {
+    auto vec = [&](Key key, const char* name) {
+      const json& v = *keys[key];
       auto finite = [&](std::size_t i) { return v[i].is_number() && std::isfinite(v[i].get<float>()); };
       if (!v.is_array() || v.size() != 3 || !finite(0) || !finite(1) || !finite(2))
-        fail(f, p + "/" + key, "[x, y, z] numbers within float range");
+        fail(f, p + "/" + name, "[x, y, z] numbers within float range");
       return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
     };
-    if (o.contains("position")) obj->set_local_position(vec("position"));
-    if (o.contains("rotation")) obj->set_local_rotation(euler_degrees(vec("rotation")));
-    if (o.contains("scale")) obj->set_local_scale(vec("scale"));
+    if (keys[kPosition]) obj->set_local_position(vec(kPosition, "position"));
+    if (keys[kRotation]) obj->set_local_rotation(euler_degrees(vec(kRotation, "rotation")));
+    if (keys[kScale]) obj->set_local_scale(vec(kScale, "scale"));
   }
 
-  void read_common(SceneObject* obj, const json& o, const std::string& f, const std::string& p,
+  void read_common(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p,
                    const std::string& scope) {
-    if (o.contains("id")) {
-      if (!o["id"].is_string() || o["id"].get<std::string>().empty()) fail(f, p + "/id", "a non-empty text id");
-      const std::string id = scope + o["id"].get<std::string>();
-      if (ids_.count(id)) fail(f, p + "/id", "an id used once (\"" + o["id"].get<std::string>() + "\" is taken)");
-      ids_[id] = obj;
+    if (const json* id = keys[kId]) {
+      if (!id->is_string() || id->get_ref<const std::string&>().empty()) fail(f, p + "/id", "a non-empty text id");
+      const std::string& own = id->get_ref<const std::string&>();
+      if (!ids_.try_emplace(scope + own, obj).second)
+        fail(f, p + "/id", "an id used once (\"" + own + "\" is taken)");
     }
-    if (o.contains("name")) {
-      if (!o["name"].is_string()) fail(f, p + "/name", "a text");
-      obj->set_name(o["name"].get<std::string>());
+    if (const json* name = keys[kName]) {
+      if (!name->is_string()) fail(f, p + "/name", "a text");
+      obj->set_name(name->get_ref<const std::string&>());
     }
-    if (o.contains("tag")) {
-      if (!o["tag"].is_string()) fail(f, p + "/tag", "a text");
-      obj->set_tag(o["tag"].get<std::string>());
+    if (const json* tag = keys[kTag]) {
+      if (!tag->is_string()) fail(f, p + "/tag", "a text");
+      obj->set_tag(tag->get_ref<const std::string&>());
     }
-    if (o.contains("active")) {
-      if (!o["active"].is_boolean()) fail(f, p + "/active", "true or false");
-      obj->set_active(o["active"].get<bool>());
+    if (const json* active = keys[kActive]) {
+      if (!active->is_boolean()) fail(f, p + "/active", "true or false");
+      obj->set_active(active->get<bool>());
     }
-    if (o.contains("survive")) {
-      if (!o["survive"].is_boolean()) fail(f, p + "/survive", "true or false");
-      if (o["survive"].get<bool>()) obj->mark_survive();
+    if (const json* survive = keys[kSurvive]) {
+      if (!survive->is_boolean()) fail(f, p + "/survive", "true or false");
+      if (survive->get<bool>()) obj->mark_survive();
     }
-    read_transform(obj, o, f, p);
+    read_transform(obj, keys, f, p);
   }
 
   SceneObject* read_object(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
                            const std::string& scope, std::vector<SceneObject*>& roots) {
-    static const std::set<std::string> keys = {"id", "name", "tag", "active", "position", "rotation",
-                                               "scale", "survive", "components", "children", "comment"};
-    for (auto& [k, v] : o.items())
-      if (!keys.count(k)) fail(f, p + "/" + k, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
-    if (!o.contains("name")) fail(f, p + "/name", "a name for the object");
+    Keys keys;
+    if (const std::string* bad = gather(o, kObjectKeys, keys))
+      fail(f, p + "/" + *bad, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
+    if (!keys[kName]) fail(f, p + "/name", "a name for the object");
     SceneObject* obj = world_.create_object("", parent);
     created.push_back(obj);
     if (!parent) roots.push_back(obj);
-    read_common(obj, o, f, p, scope);
-    if (o.contains("components")) {
-      const json& cs = o["components"];
-      if (!cs.is_array()) fail(f, p + "/components", "a list of components");
-      for (std::size_t i = 0; i < cs.size(); ++i) read_component(obj, cs[i], f, p + "/components/" + std::to_string(i), scope);
+    read_common(obj, keys, f, p, scope);
+    if (const json* cs = keys[kComponents]) {
+      if (!cs->is_array()) fail(f, p + "/components", "a list of components");
+      for (std::size_t i = 0; i < cs->size(); ++i)
+        read_component(obj, (*cs)[i], f, p + "/components/" + std::to_string(i), scope);
     }
-    if (o.contains("children")) read_children(o["children"], f, p + "/children", obj, scope);
+    if (const json* children = keys[kChildren]) read_children(*children, f, p + "/children", obj, scope);
     return obj;
   }
 
@@ -258,27 +329,26 @@ class Loader final : public LoadContext {
 
   void read_prefab_instance(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
                             const std::string& scope, std::vector<SceneObject*>& roots) {
-    static const std::set<std::string> keys = {"prefab", "id", "name", "tag", "active", "position",
-                                               "rotation", "scale", "set", "comment", "children"};
-    for (auto& [k, v] : o.items())
-      if (!keys.count(k)) fail(f, p + "/" + k, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
-    if (!o["prefab"].is_string()) fail(f, p + "/prefab", "the path of a prefab file");
+    Keys keys;
+    if (const std::string* bad = gather(o, kInstanceKeys, keys))
+      fail(f, p + "/" + *bad, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
+    if (!keys[kPrefab]->is_string()) fail(f, p + "/prefab", "the path of a prefab file");
     const Prefab* pf = nullptr;
-    pf = world_.assets().prefab(o["prefab"].get<std::string>());
+    pf = world_.assets().prefab(keys[kPrefab]->get_ref<const std::string&>());
     if (prefab_stack_.count(pf->name)) fail(f, p + "/prefab", "no prefab that contains itself");
     prefab_stack_.insert(pf->name);
     // The instance's objects get ids under "<instance id>/" (or a unique hidden scope).
-    const std::string inst = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>()
-                                                                     : "~" + std::to_string(++anon_);
-    const std::string inner = scope + inst + "/";
+    const json* id = keys[kId];
+    const std::string inner = scope + (id && id->is_string() ? id->get_ref<const std::string&>() : "~" + std::to_string(++anon_)) + "/";
     std::vector<SceneObject*> r;
-    const json& root = pf->root.contains("object") ? pf->root["object"] : pf->root;
-    SceneObject* obj = read_object(root, pf->file.string(), pf->root.contains("object") ? "/object" : "", parent, inner, r);
+    auto object = pf->root.find("object");
+    const bool wrapped = object != pf->root.end();
+    SceneObject* obj = read_object(wrapped ? *object : pf->root, pf->file.string(), wrapped ? "/object" : "", parent, inner, r);
     if (!parent) roots.push_back(obj);
-    read_common(obj, o, f, p, scope);  // the instance's id names its root in the outer scope
-    if (o.contains("children")) read_children(o["children"], f, p + "/children", obj, scope);
-    if (o.contains("set")) {
-      const json& s = o["set"];
+    read_common(obj, keys, f, p, scope);  // the instance's id names its root in the outer scope
+    if (keys[kChildren]) read_children(*keys[kChildren], f, p + "/children", obj, scope);
+    if (keys[kSet]) {
+      const json& s = *keys[kSet];
       if (!s.is_object()) fail(f, p + "/set", "{\"#local:Type\": {field: value}}");
       for (auto& [target, fields] : s.items()) {
         const std::string sp = p + "/set/" + target;
@@ -305,7 +375,7 @@ class Loader final : public LoadContext {
   }
 
   World& world_;
-  std::map<std::string, SceneObject*> ids_;
+  std::unordered_map<std::string, SceneObject*> ids_;
   std::set<std::string> includes_;
   std::set<std::string> prefab_stack_;
   std::vector<PendingFields> pending_;
