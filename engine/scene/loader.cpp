@@ -6,8 +6,10 @@
 #include "engine/scene/loader.h"
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/registry.h"
@@ -39,16 +41,17 @@ constexpr unsigned kObjectKeys = bit(kId) | bit(kName) | bit(kTag) | bit(kActive
 constexpr unsigned kInstanceKeys = bit(kPrefab) | bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) |
                                    bit(kRotation) | bit(kScale) | bit(kSet) | bit(kComment) | bit(kChildren);
 
-Key key_of(const std::string& k) {
+Key key_of(std::string_view k) {
+  using namespace std::string_view_literals;
   switch (k.size()) {
-    case 2: return k == "id" ? kId : kUnknown;
-    case 3: return k == "tag" ? kTag : k == "set" ? kSet : kUnknown;
-    case 4: return k == "name" ? kName : kUnknown;
-    case 5: return k == "scale" ? kScale : kUnknown;
-    case 6: return k == "active" ? kActive : k == "prefab" ? kPrefab : kUnknown;
-    case 7: return k == "survive" ? kSurvive : k == "comment" ? kComment : kUnknown;
-    case 8: return k == "position" ? kPosition : k == "rotation" ? kRotation : k == "children" ? kChildren : kUnknown;
-    case 10: return k == "components" ? kComponents : kUnknown;
+    case 2: return k == "id"sv ? kId : kUnknown;
+    case 3: return k == "tag"sv ? kTag : k == "set"sv ? kSet : kUnknown;
+    case 4: return k == "name"sv ? kName : kUnknown;
+    case 5: return k == "scale"sv ? kScale : kUnknown;
+    case 6: return k == "active"sv ? kActive : k == "prefab"sv ? kPrefab : kUnknown;
+    case 7: return k == "survive"sv ? kSurvive : k == "comment"sv ? kComment : kUnknown;
+    case 8: return k == "position"sv ? kPosition : k == "rotation"sv ? kRotation : k == "children"sv ? kChildren : kUnknown;
+    case 10: return k == "components"sv ? kComponents : kUnknown;
     default: return kUnknown;
   }
 }
@@ -73,7 +76,9 @@ struct PendingFields {
   Component* component;
   const TypeInfo* type;
   const json* fields;  // the component's JSON object (keys other than type/enabled are fields)
-  std::string file, path, scope;
+  const std::string* file;   // interned by the loader: thousands of components share a few
+  const std::string* scope;
+  std::string path;
 };
 
 class Loader final : public LoadContext {
@@ -108,20 +113,20 @@ class Loader final : public LoadContext {
 
   void wire() {
     for (auto& pf : pending_) {
-      scope_ = pf.scope;
+      scope_ = *pf.scope;
       for (auto& [k, v] : pf.fields->items()) {
-        if (k == "type" || k == "enabled") continue;
+        if (const std::string_view key = k; key == "type" || key == "enabled") continue;
         const FieldInfo* fi = pf.type->field(k);
         if (!fi || fi->is_static)
-          fail(pf.file, pf.path + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
+          fail(*pf.file, pf.path + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
         try {
           fi->load(pf.component, v, *this);
         } catch (const FieldError& e) {
-          fail(pf.file, pf.path + "/" + k + e.where, e.expected);
+          fail(*pf.file, pf.path + "/" + k + e.where, e.expected);
         } catch (const SceneError&) {
           throw;
         } catch (const std::exception& e) {
-          fail(pf.file, pf.path + "/" + k, std::string("a valid value (") + e.what() + ")");
+          fail(*pf.file, pf.path + "/" + k, std::string("a valid value (") + e.what() + ")");
         }
       }
     }
@@ -202,15 +207,18 @@ class Loader final : public LoadContext {
   void collect_includes(const json& list, std::vector<std::filesystem::path>& files, std::set<std::string>& asked,
                         int depth) {
     if (!list.is_array() || depth > kMaxObjectDepth) return;
+    using namespace std::string_view_literals;
     for (const json& o : list) {
       if (!o.is_object()) continue;
-      auto inc = o.find("include");
-      if (inc != o.end() && inc->is_string()) {
-        auto file = world_.assets_dir() / inc->get_ref<const std::string&>();
-        if (asked.insert(file.string()).second) files.push_back(std::move(file));
+      for (auto it = o.begin(); it != o.end(); ++it) {
+        const std::string_view k = it.key();
+        if (k == "include"sv && it->is_string()) {
+          auto file = world_.assets_dir() / it->get_ref<const std::string&>();
+          if (asked.insert(file.string()).second) files.push_back(std::move(file));
+        } else if (k == "children"sv) {
+          collect_includes(*it, files, asked, depth + 1);
+        }
       }
-      auto children = o.find("children");
-      if (children != o.end()) collect_includes(*children, files, asked, depth + 1);
     }
   }
 
@@ -314,17 +322,38 @@ class Loader final : public LoadContext {
     return obj;
   }
 
-  void read_component(SceneObject* obj, const json& c, const std::string& f, const std::string& p,
-                      const std::string& scope) {
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+  void read_component(SceneObject* obj, const json& c, const std::string& f, std::string p, const std::string& scope) {
+    auto type = c.is_object() ? c.find("type") : c.end();
+    if (!c.is_object() || type == c.end() || !type->is_string())
       fail(f, p, "a component {\"type\": \"Name\", fields...}");
-    const std::string tn = c["type"].get<std::string>();
-    const TypeInfo* t = world_.registry().find(tn);
+    const std::string& tn = type->get_ref<const std::string&>();
+    const TypeInfo* t = component_type(tn);
     if (!t || !t->create) fail(f, p + "/type", "a known component type (no type \"" + tn + "\")");
-    if (c.contains("enabled") && !c["enabled"].is_boolean()) fail(f, p + "/enabled", "true or false");
+    auto enabled = c.find("enabled");
+    if (enabled != c.end() && !enabled->is_boolean()) fail(f, p + "/enabled", "true or false");
     Component* comp = obj->add_component(t->create());
-    if (c.contains("enabled")) comp->set_enabled(c["enabled"].get<bool>());
-    pending_.push_back(PendingFields{comp, t, &c, f, p, scope});
+    if (enabled != c.end()) comp->set_enabled(enabled->get<bool>());
+    pending_.push_back(PendingFields{comp, t, &c, intern(f), intern(scope), std::move(p)});
+  }
+
+  // Component types by name, remembered for the load (a scene names a few dozen, thousands of times).
+  const TypeInfo* component_type(const std::string& name) {
+    auto it = types_.find(name);
+    if (it != types_.end()) return it->second;
+    const TypeInfo* t = world_.registry().find(name);
+    types_.emplace(name, t);
+    return t;
+  }
+
+  // One stored copy of each file name and scope the pending fields refer to; runs of components
+  // from the same file and scope share the last one.
+  const std::string* intern(const std::string& text) {
+    for (const std::string* last : {last_interned_[0], last_interned_[1]})
+      if (last && *last == text) return last;
+    const std::string* kept = &interned_.emplace_back(text);
+    last_interned_[1] = last_interned_[0];
+    last_interned_[0] = kept;
+    return kept;
   }
 
   void read_prefab_instance(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
@@ -368,7 +397,7 @@ class Loader final : public LoadContext {
           comp->set_enabled(fields["enabled"].get<bool>());
         }
         // Overrides are wired from the instance's scope after the prefab's own values.
-        pending_.push_back(PendingFields{comp, t, &fields, f, sp, scope});
+        pending_.push_back(PendingFields{comp, t, &fields, intern(f), intern(scope), sp});
       }
     }
     prefab_stack_.erase(pf->name);
@@ -379,6 +408,9 @@ class Loader final : public LoadContext {
   std::set<std::string> includes_;
   std::set<std::string> prefab_stack_;
   std::vector<PendingFields> pending_;
+  std::unordered_map<std::string, const TypeInfo*> types_;
+  std::deque<std::string> interned_;
+  const std::string* last_interned_[2] = {};
   std::string scope_;
   int anon_ = 0;
   int depth_ = 0;
