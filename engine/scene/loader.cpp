@@ -191,18 +191,13 @@ class Loader final : public LoadContext {
     throw FieldError{"", std::string("a reference to an id in this scene (no object has id \"") + id + "\")"};
   }
 
-  // The include files of a scene (and theirs, a wave at a time) are parsed side by side before
-  // the scene is read in order; reading them then finds them parsed. Nothing is checked here:
-  // whatever is wrong in a file is reported when the in-order read reaches it.
+  // The include files of a scene are parsed side by side while the scene is read in order; an
+  // include's own includes are started when it is reached. Nothing is checked here: whatever is
+  // wrong in a file is reported when the in-order read reaches it.
   void prefetch_includes(const json& doc) {
-    std::set<std::string> asked;
-    std::vector<const json*> wave{&doc};
-    while (!wave.empty()) {
-      std::vector<std::filesystem::path> files;
-      for (const json* d : wave)
-        if (d->is_object() && d->contains("objects")) collect_includes((*d)["objects"], files, asked, 0);
-      wave = world_.assets().prefetch(files);
-    }
+    std::vector<std::filesystem::path> files;
+    if (doc.is_object() && doc.contains("objects")) collect_includes(doc["objects"], files, asked_, 0);
+    if (!files.empty()) world_.assets().prefetch(files);
   }
   void collect_includes(const json& list, std::vector<std::filesystem::path>& files, std::set<std::string>& asked,
                         int depth) {
@@ -255,6 +250,7 @@ class Loader final : public LoadContext {
     if (includes_.count(key)) fail(f, p + "/include", "no include loop (" + o["include"].get<std::string>() + " is already being read)");
     includes_.insert(key);
     const json& doc = parse(file);
+    prefetch_includes(doc);
     const std::string inc = file.string();
     if (!doc.is_object() || !doc.contains("objects")) fail(inc, "", "a JSON object with \"objects\"");
     for (auto& [k, v] : doc.items())
@@ -406,6 +402,7 @@ class Loader final : public LoadContext {
   World& world_;
   std::unordered_map<std::string, SceneObject*> ids_;
   std::set<std::string> includes_;
+  std::set<std::string> asked_;  // include files already handed to the parsing threads
   std::set<std::string> prefab_stack_;
   std::vector<PendingFields> pending_;
   std::unordered_map<std::string, const TypeInfo*> types_;
@@ -421,6 +418,10 @@ class Loader final : public LoadContext {
 template <class Read>
 std::vector<SceneObject*> read_detached(World& world, Read&& read) {
   Loader loader(world);
+  struct Settle {  // the parsing threads end with the read, whichever way it ends
+    AssetDb& assets;
+    ~Settle() { assets.settle(); }
+  } settle{world.assets()};
   try {
     std::vector<SceneObject*> roots = read(loader);
     loader.wire();
