@@ -2,10 +2,15 @@
 // where there is no GPU), split into the scene update and the drawing. Runs under the offscreen
 // video driver when there is no display.
 //
-//   bench_render [LEVEL] [FRAMES]
+//   bench_render [LEVEL] [FRAMES] [--passes]
+//
+// --passes runs the frames again with each pass left out in turn and prints what each one costs
+// (the shadows include their lookups in the scene's shading; the rest is clearing and presenting).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 
@@ -22,6 +27,18 @@
 #include "packages/autopilot/autopilot.h"
 #include "packages/register_packages.h"
 
+namespace {
+
+// Processor time of every thread of the process (the driver's too): steadier than the clock on a
+// busy machine, where the wall time mostly measures the neighbours.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace r20;
   // The game's types, as the program registers them; the benchmark needs nothing of the program.
@@ -30,8 +47,13 @@ int main(int argc, char** argv) {
   register_package_types(registry);
   register_game_types(registry);
   using clock = std::chrono::steady_clock;
-  const int level = argc > 1 ? std::atoi(argv[1]) : 1;
-  const int frames = argc > 2 ? std::atoi(argv[2]) : 600;
+  int level = 1, frames = 600, numbers = 0;
+  bool passes = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--passes") == 0) passes = true;
+    else if (numbers++ == 0) level = std::atoi(argv[i]);
+    else frames = std::atoi(argv[i]);
+  }
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   LaunchOptions o;
   o.assets_dir = std::filesystem::path(R20_SOURCE_DIR) / "assets";
@@ -50,29 +72,73 @@ int main(int argc, char** argv) {
     gl::Window window(wo);
     gl::Renderer renderer(window);
     SceneDrawer drawer(renderer);
-    world.load_scene_now(world.scene_map()[2]);
-    Autopilot::set_enabled(world, true);
-    for (int i = 0; i < 6 * 60; ++i) world.frame(1.0 / 60.0);  // past the intro
-    double update = 0, draw = 0;
-    for (int i = 0; i < frames; ++i) {
-      const auto t0 = clock::now();
-      world.frame(1.0 / 60.0);
-      const auto t1 = clock::now();
-      const glm::ivec2 size = window.drawable_size();
-      drawer.draw(world, size.x, size.y);
-      renderer.finish();  // count the drawing itself, not only the queuing of it
-      renderer.end_frame();
-      const auto t2 = clock::now();
-      update += std::chrono::duration<double>(t1 - t0).count();
-      draw += std::chrono::duration<double>(t2 - t1).count();
-    }
+    // Every run drives the same stretch of the level, from the start.
+    auto start = [&] {
+      world.load_scene_now(world.scene_map()[2]);
+      Autopilot::set_enabled(world, true);
+      for (int i = 0; i < 6 * 60; ++i) world.frame(1.0 / 60.0);  // past the intro
+    };
+    struct Cost {
+      double update = 0, draw = 0, present = 0;  // seconds a frame
+      double cpu = 0;                             // processor seconds a frame, drawing and presenting
+    };
+    auto run = [&](unsigned which) {
+      start();
+      renderer.set_passes(which);
+      Cost c;
+      for (int i = 0; i < frames; ++i) {
+        const auto t0 = clock::now();
+        world.frame(1.0 / 60.0);
+        const auto t1 = clock::now();
+        const double c1 = cpu_seconds();
+        const glm::ivec2 size = window.drawable_size();
+        drawer.draw(world, size.x, size.y);
+        renderer.finish();  // count the drawing itself, not only the queuing of it
+        const auto t2 = clock::now();
+        renderer.end_frame();
+        const auto t3 = clock::now();
+        c.cpu += cpu_seconds() - c1;
+        c.update += std::chrono::duration<double>(t1 - t0).count();
+        c.draw += std::chrono::duration<double>(t2 - t1).count();
+        c.present += std::chrono::duration<double>(t3 - t2).count();
+      }
+      c.update /= frames;
+      c.draw /= frames;
+      c.present /= frames;
+      c.cpu /= frames;
+      return c;
+    };
+    const Cost all = run(gl::all_passes);
     const auto& fs = renderer.frame_stats();
     const auto& ls = drawer.list_stats();
     std::printf("last frame: %d draw calls (%d for shadows), %d triangles; %d renderers, %d merged into %d patches, %d culled, %d list rebuilds\n",
                 fs.draw_calls, fs.shadow_draw_calls, fs.triangles, ls.renderers, ls.batched, ls.batches, ls.culled, ls.rebuilds);
-    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f frame_ms=%.3f fps=%.1f gl=%s\n", level,
-                window.drawable_size().x, window.drawable_size().y, frames, update / frames * 1e3, draw / frames * 1e3,
-                (update + draw) / frames * 1e3, frames / (update + draw), window.gl_description().c_str());
+    const double frame = all.update + all.draw + all.present;
+    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f gl=%s\n", level,
+                window.drawable_size().x, window.drawable_size().y, frames, all.update * 1e3, all.draw * 1e3,
+                all.present * 1e3, frame * 1e3, 1.0 / frame, all.cpu * 1e3, window.gl_description().c_str());
+    if (passes) {
+      // A pass's cost is what the drawing saves without it.
+      const struct {
+        const char* name;
+        unsigned pass;
+      } parts[] = {{"shadows", gl::pass_shadows}, {"opaque", gl::pass_opaque}, {"sky", gl::pass_sky},
+                   {"blended", gl::pass_blended}, {"ui", gl::pass_ui}};
+      std::printf("pass      wall ms  cpu ms\n");
+      double wall = 0, cpu = 0;
+      for (const auto& p : parts) {
+        const Cost without = run(gl::all_passes & ~p.pass);
+        const double w = all.draw + all.present - without.draw - without.present, c = all.cpu - without.cpu;
+        wall += w;
+        cpu += c;
+        std::printf("%-8s %8.3f %7.3f\n", p.name, w * 1e3, c * 1e3);
+      }
+      const Cost none = run(0);
+      std::printf("%-8s %8.3f %7.3f  (clear and present: nothing drawn)\n", "none", (none.draw + none.present) * 1e3,
+                  none.cpu * 1e3);
+      std::printf("%-8s %8.3f %7.3f  (the whole frame less the passes above)\n", "rest",
+                  (all.draw + all.present - wall) * 1e3, (all.cpu - cpu) * 1e3);
+    }
   }
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("r20-bench-render-" + std::to_string(getpid())));
   return 0;

@@ -66,6 +66,7 @@ struct Renderer::Impl {
   UiPass ui;
   TextCache text;
   float anisotropy = 1.0f;  // 1: off
+  unsigned passes = all_passes;
 
   Impl(Window& w, const RendererOptions& o)
       : window(w), scene(o.shadow_map_size, !software_renderer()), text(o.font_regular, o.font_bold, o.text_cache_entries) {}
@@ -224,10 +225,12 @@ void Renderer::begin_frame(int width, int height, glm::vec4 clear_colour) {
 }
 
 void Renderer::draw_scene(const SceneView& view) {
-  impl_->scene.draw(view, impl_->viewport, impl_->meshes, impl_->textures, impl_->stats);
+  impl_->scene.draw(view, impl_->viewport, impl_->meshes, impl_->textures, impl_->stats,
+                    impl_->passes);
 }
 
 void Renderer::draw_ui(const UiList& ui) {
+  if (!(impl_->passes & pass_ui)) return;
   impl_->ui.draw(ui, impl_->viewport, impl_->text, impl_->textures, impl_->stats);
 }
 
@@ -265,6 +268,8 @@ glm::ivec2 Renderer::measure_text(const std::string& text, int size, bool bold, 
   const TextTexture* t = impl_->text.get(text, size, bold, wrap_width, HAlign::left);
   return t ? glm::ivec2{t->width, t->height} : glm::ivec2{0};
 }
+
+void Renderer::set_passes(unsigned passes) { impl_->passes = passes & all_passes; }
 
 const FrameStats& Renderer::frame_stats() const { return impl_->stats; }
 

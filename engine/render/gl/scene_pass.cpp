@@ -321,7 +321,7 @@ void ScenePass::draw_sky(const SceneView& view, const glm::mat4& view_proj, glm:
 }
 
 void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
-                     const TextureTable& textures, FrameStats& stats) {
+                     const TextureTable& textures, FrameStats& stats, unsigned passes) {
   const auto& items = view.items;
   opaque_.clear();
   blended_.clear();
@@ -345,7 +345,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   std::stable_sort(blended_.begin(), blended_.end(),
                    [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
 
-  const bool shadowed = view.shadows.enabled && shadow_fbo_ != 0;
+  const bool shadowed = view.shadows.enabled && shadow_fbo_ != 0 && (passes & pass_shadows);
   glm::mat4 light_view_proj{1.0f};
   if (shadowed) light_view_proj = draw_shadows(view, meshes, stats);
   glViewport(0, 0, viewport.x, viewport.y);
@@ -423,14 +423,16 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   };
 
   glDepthMask(GL_TRUE);
-  for (const Opaque& o : opaque_) draw_one(items[o.item]);
-  if (view.sky.enabled) {
+  if (passes & pass_opaque)
+    for (const Opaque& o : opaque_) draw_one(items[o.item]);
+  if (view.sky.enabled && (passes & pass_sky)) {
     draw_sky(view, view_proj, camera, to_light);
     bound_vao = 0;
     bound_surface = -1;
   }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
-  for (const Blended& o : blended_) draw_one(items[o.item]);
+  if (passes & pass_blended)
+    for (const Blended& o : blended_) draw_one(items[o.item]);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);

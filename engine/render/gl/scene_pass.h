@@ -26,7 +26,7 @@ class ScenePass {
 
   // Leaves the default framebuffer bound with `viewport` set.
   void draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
-            const TextureTable& textures, FrameStats& stats);
+            const TextureTable& textures, FrameStats& stats, unsigned passes);
 
  private:
   struct Opaque {
