@@ -6,6 +6,7 @@
 //
 // --passes runs the frames again with each pass left out in turn and prints what each one costs
 // (the shadows include their lookups in the scene's shading; the rest is clearing and presenting).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     struct Cost {
       double update = 0, draw = 0, present = 0;  // seconds a frame
       double cpu = 0;                             // processor seconds a frame, drawing and presenting
+      double best = 1e9;                          // the quickest frame's drawing and presenting
     };
     auto run = [&](unsigned which) {
       start();
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
         renderer.end_frame();
         const auto t3 = clock::now();
         c.cpu += cpu_seconds() - c1;
+        c.best = std::min(c.best, std::chrono::duration<double>(t3 - t1).count());
         c.update += std::chrono::duration<double>(t1 - t0).count();
         c.draw += std::chrono::duration<double>(t2 - t1).count();
         c.present += std::chrono::duration<double>(t3 - t2).count();
@@ -114,9 +117,9 @@ int main(int argc, char** argv) {
     std::printf("last frame: %d draw calls (%d for shadows), %d triangles; %d renderers, %d merged into %d patches, %d culled, %d list rebuilds\n",
                 fs.draw_calls, fs.shadow_draw_calls, fs.triangles, ls.renderers, ls.batched, ls.batches, ls.culled, ls.rebuilds);
     const double frame = all.update + all.draw + all.present;
-    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f gl=%s\n", level,
+    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f best_draw_ms=%.3f gl=%s\n", level,
                 window.drawable_size().x, window.drawable_size().y, frames, all.update * 1e3, all.draw * 1e3,
-                all.present * 1e3, frame * 1e3, 1.0 / frame, all.cpu * 1e3, window.gl_description().c_str());
+                all.present * 1e3, frame * 1e3, 1.0 / frame, all.cpu * 1e3, all.best * 1e3, window.gl_description().c_str());
     if (passes) {
       // A pass's cost is what the drawing saves without it.
       const struct {
@@ -124,20 +127,22 @@ int main(int argc, char** argv) {
         unsigned pass;
       } parts[] = {{"shadows", gl::pass_shadows}, {"opaque", gl::pass_opaque}, {"sky", gl::pass_sky},
                    {"blended", gl::pass_blended}, {"ui", gl::pass_ui}};
-      std::printf("pass      wall ms  cpu ms\n");
-      double wall = 0, cpu = 0;
+      std::printf("pass      wall ms  cpu ms  best ms\n");
+      double wall = 0, cpu = 0, best = 0;
       for (const auto& p : parts) {
         const Cost without = run(gl::all_passes & ~p.pass);
-        const double w = all.draw + all.present - without.draw - without.present, c = all.cpu - without.cpu;
+        const double w = all.draw + all.present - without.draw - without.present, c = all.cpu - without.cpu,
+                     b = all.best - without.best;
         wall += w;
         cpu += c;
-        std::printf("%-8s %8.3f %7.3f\n", p.name, w * 1e3, c * 1e3);
+        best += b;
+        std::printf("%-8s %8.3f %7.3f %8.3f\n", p.name, w * 1e3, c * 1e3, b * 1e3);
       }
       const Cost none = run(0);
-      std::printf("%-8s %8.3f %7.3f  (clear and present: nothing drawn)\n", "none", (none.draw + none.present) * 1e3,
-                  none.cpu * 1e3);
-      std::printf("%-8s %8.3f %7.3f  (the whole frame less the passes above)\n", "rest",
-                  (all.draw + all.present - wall) * 1e3, (all.cpu - cpu) * 1e3);
+      std::printf("%-8s %8.3f %7.3f %8.3f  (clear and present: nothing drawn)\n", "none", (none.draw + none.present) * 1e3,
+                  none.cpu * 1e3, none.best * 1e3);
+      std::printf("%-8s %8.3f %7.3f %8.3f  (the whole frame less the passes above)\n", "rest",
+                  (all.draw + all.present - wall) * 1e3, (all.cpu - cpu) * 1e3, (all.best - best) * 1e3);
     }
   }
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("r20-bench-render-" + std::to_string(getpid())));
