@@ -59,7 +59,13 @@ uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); 0 turns fog off
 out vec4 o_colour;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Only multiplies and fract(): a software driver's sin() costs many times more, and the
+// ground's patterns call this five times a pixel.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
   vec2 i = floor(p);
   vec2 f = fract(p);
@@ -140,20 +146,23 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
-// One triangle over the whole screen at the far plane; each pixel works out its own direction.
+// One triangle over the whole screen at the far plane, drawn only where nothing else was.
 const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inverse;  // clip space back to world
+uniform vec3 u_camera;
+out vec3 v_dir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_ndc = p;
+  // The far point less the camera, both times w: linear across the screen, so it interpolates
+  // exactly, and w > 0 leaves its direction unchanged. Each pixel only normalises it.
+  vec4 far = u_inverse * vec4(p, 1.0, 1.0);
+  v_dir = far.xyz - u_camera * far.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverse;  // clip space back to world
-uniform vec3 u_camera;
+in vec3 v_dir;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_fog;
@@ -161,8 +170,7 @@ uniform vec3 u_to_light;
 uniform vec3 u_sun;
 out vec4 o_colour;
 void main() {
-  vec4 far = u_inverse * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - u_camera);
+  vec3 dir = normalize(v_dir);
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 rgb = mix(u_horizon, u_top, sqrt(up));
   rgb = mix(u_fog, rgb, smoothstep(0.0, 0.12, dir.y));
