@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/common.hpp>
 #include <stdexcept>
 
 #include "engine/render/gl/image_io.h"
@@ -88,6 +89,13 @@ struct Renderer::Impl {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     gm.index_count = static_cast<GLsizei>(indices.size());
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    if (!data.positions.empty()) lo = hi = data.positions[0];
+    for (const auto& p : data.positions) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    gm.centre = (lo + hi) * 0.5f;
   }
 
   GLuint make_texture(int width, int height, const std::uint8_t* rgba,

@@ -3,6 +3,7 @@
 #include "engine/render/gl/scene_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -342,9 +343,16 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     if (it.colour.a < 1.0f) {
       blended_.push_back({(view.camera.view * it.model[3]).z, i});
     } else {
-      // Group by surface, texture, then mesh, to cut state changes.
+      // Grouped by surface and texture to cut state changes, then nearest first, so that what
+      // stands behind fails the depth test before it is shaded.
+      const glm::vec3 centre = it.model * glm::vec4(meshes[it.mesh].centre, 1.0f);
+      const float z = std::max((view.camera.view * glm::vec4(centre, 1.0f)).z, 0.0f);
+      // A float that is not negative orders as its bits do; the top 24 of 31 are plenty here.
+      const std::uint64_t depth = std::bit_cast<std::uint32_t>(z) >> 7;
       const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x80u : 0u);
-      opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture} << 32) | it.mesh, i});
+      opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture & 0xffffu} << 40) | (depth << 16) |
+                             (it.mesh & 0xffffu),
+                         i});
     }
   }
   std::stable_sort(opaque_.begin(), opaque_.end(),

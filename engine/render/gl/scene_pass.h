@@ -1,7 +1,7 @@
 #pragma once
-// The 3D pass: the sun's shadow map first, then the opaque items (grouped by surface, texture and
-// mesh), the sky where nothing was drawn, and the blended items from far to near. Lambert plus
-// ambient shading, texture times colour, surface patterns, linear fog.
+// The 3D pass: the sun's shadow map first, then the opaque items (grouped by surface and
+// texture, nearest first), the sky where nothing was drawn, and the blended items from far to
+// near. Lambert plus ambient shading, texture times colour, surface patterns, linear fog.
 //
 #include <epoxy/gl.h>  // GL types; the first GL header everywhere
 
@@ -30,7 +30,7 @@ class ScenePass {
 
  private:
   struct Opaque {
-    std::uint64_t key;  // surface, texture, then mesh
+    std::uint64_t key;  // surface, texture, distance, then mesh
     std::uint32_t item;
   };
   struct Blended {
