@@ -38,6 +38,19 @@ double cpu_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// One frame drawn, finished and presented; returns when the drawing was done (before presenting).
+// Not inlined, so that a profiler can count it alone:
+//   valgrind --tool=callgrind --toggle-collect='*draw_frame*' (LP_NUM_THREADS=0 draws in this thread)
+[[gnu::noinline]] std::chrono::steady_clock::time_point draw_frame(r20::World& world, r20::SceneDrawer& drawer,
+                                                                    r20::gl::Renderer& renderer, r20::gl::Window& window) {
+  const glm::ivec2 size = window.drawable_size();
+  drawer.draw(world, size.x, size.y);
+  renderer.finish();  // count the drawing itself, not only the queuing of it
+  const auto drawn = std::chrono::steady_clock::now();
+  renderer.end_frame();
+  return drawn;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,17 +100,20 @@ int main(int argc, char** argv) {
     auto run = [&](unsigned which) {
       start();
       renderer.set_passes(which);
+      // The driver builds its shader variants as each new state is first drawn: not counted.
+      for (int i = 0; i < std::min(frames, 30); ++i) {
+        world.frame(1.0 / 60.0);
+        const glm::ivec2 size = window.drawable_size();
+        drawer.draw(world, size.x, size.y);
+        renderer.end_frame();
+      }
       Cost c;
       for (int i = 0; i < frames; ++i) {
         const auto t0 = clock::now();
         world.frame(1.0 / 60.0);
         const auto t1 = clock::now();
         const double c1 = cpu_seconds();
-        const glm::ivec2 size = window.drawable_size();
-        drawer.draw(world, size.x, size.y);
-        renderer.finish();  // count the drawing itself, not only the queuing of it
-        const auto t2 = clock::now();
-        renderer.end_frame();
+        const auto t2 = draw_frame(world, drawer, renderer, window);
         const auto t3 = clock::now();
         c.cpu += cpu_seconds() - c1;
         c.best = std::min(c.best, std::chrono::duration<double>(t3 - t1).count());
