@@ -2,10 +2,11 @@
 // where there is no GPU), split into the scene update and the drawing. Runs under the offscreen
 // video driver when there is no display.
 //
-//   bench_render [LEVEL] [FRAMES] [--passes]
+//   bench_render [LEVEL] [FRAMES] [--passes] [--without PASS]
 //
 // --passes runs the frames again with each pass left out in turn and prints what each one costs
 // (the shadows include their lookups in the scene's shading; the rest is clearing and presenting).
+// --without PASS (shadows, opaque, sky, blended, ui; repeatable) leaves passes out of every run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -63,8 +64,24 @@ int main(int argc, char** argv) {
   using clock = std::chrono::steady_clock;
   int level = 1, frames = 600, numbers = 0;
   bool passes = false;
+  unsigned drawn = r20::gl::all_passes;
+  const struct {
+    const char* name;
+    unsigned pass;
+  } parts[] = {{"shadows", r20::gl::pass_shadows}, {"opaque", r20::gl::pass_opaque}, {"sky", r20::gl::pass_sky},
+               {"blended", r20::gl::pass_blended}, {"ui", r20::gl::pass_ui}};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--passes") == 0) passes = true;
+    else if (std::strcmp(argv[i], "--without") == 0 && i + 1 < argc) {
+      const char* name = argv[++i];
+      bool known = false;
+      for (const auto& p : parts)
+        if (std::strcmp(p.name, name) == 0) drawn &= ~p.pass, known = true;
+      if (!known) {
+        std::fprintf(stderr, "bench_render: --without %s: expected shadows, opaque, sky, blended or ui\n", name);
+        return 2;
+      }
+    }
     else if (numbers++ == 0) level = std::atoi(argv[i]);
     else frames = std::atoi(argv[i]);
   }
@@ -127,7 +144,7 @@ int main(int argc, char** argv) {
       c.cpu /= frames;
       return c;
     };
-    const Cost all = run(gl::all_passes);
+    const Cost all = run(drawn);
     const auto& fs = renderer.frame_stats();
     const auto& ls = drawer.list_stats();
     std::printf("last frame: %d draw calls (%d for shadows), %d triangles; %d renderers, %d merged into %d patches, %d culled, %d list rebuilds\n",
@@ -138,15 +155,10 @@ int main(int argc, char** argv) {
                 all.present * 1e3, frame * 1e3, 1.0 / frame, all.cpu * 1e3, all.best * 1e3, window.gl_description().c_str());
     if (passes) {
       // A pass's cost is what the drawing saves without it.
-      const struct {
-        const char* name;
-        unsigned pass;
-      } parts[] = {{"shadows", gl::pass_shadows}, {"opaque", gl::pass_opaque}, {"sky", gl::pass_sky},
-                   {"blended", gl::pass_blended}, {"ui", gl::pass_ui}};
       std::printf("pass      wall ms  cpu ms  best ms\n");
       double wall = 0, cpu = 0, best = 0;
       for (const auto& p : parts) {
-        const Cost without = run(gl::all_passes & ~p.pass);
+        const Cost without = run(drawn & ~p.pass);
         const double w = all.draw + all.present - without.draw - without.present, c = all.cpu - without.cpu,
                      b = all.best - without.best;
         wall += w;
