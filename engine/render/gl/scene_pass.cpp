@@ -79,7 +79,11 @@ float band(float x, float a, float b) { return step(a, x) * step(x, b); }
 void main() {
   // No discard: a software driver then skips hidden pixels before shading them (opaque items
   // are drawn nearest kinds first, the ground and the sky last); see-through ones blend instead.
+#if TEXTURED
   vec4 base = texture(u_texture, v_uv) * u_colour;
+#else  // most items: a read of the white pixel per pixel saved
+  vec4 base = u_colour;
+#endif
   vec3 rgb = base.rgb;
   vec3 n = normalize(v_normal);
   float shine = 0.0;   // strength of the sun's glint
@@ -196,9 +200,10 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     : shadow_program_("shadow", kShadowVertex, kShadowFragment),
       sky_program_("sky", kSkyVertex, kSkyFragment),
       shadow_size_(shadow_map_size) {
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kShadings; ++i) {
     Shading& v = shading_[i];
-    const std::string fragment = "#define SURFACE " + std::to_string(i) + "\n" + kFragment;
+    const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
+                                 std::to_string(i >> 3) + "\n" + kFragment;
     v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
     const Program& p = v.program;
     v.model = p.uniform("u_model");
@@ -404,23 +409,24 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   }
 
   GLuint bound_vao = 0, bound_tex = ~0u;
-  int bound_surface = -1, bound_unlit = -1;
+  int bound_shading = -1, bound_unlit = -1;
   glm::vec4 bound_colour{-1.0f};
   glm::vec2 bound_uv{-1.0f};
   bool front_cw = true;
   const Shading* v = nullptr;
   auto draw_one = [&](const DrawItem& it) {
     const GpuMesh& m = meshes[it.mesh];
-    if (static_cast<int>(it.surface) != bound_surface) {
-      bound_surface = static_cast<int>(it.surface);
-      v = &shading_[bound_surface & 7];
+    const GLuint tex =
+        it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
+    const int shading = (static_cast<int>(it.surface) & 7) | (tex != textures[0] ? 8 : 0);
+    if (shading != bound_shading) {
+      bound_shading = shading;
+      v = &shading_[shading];
       glUseProgram(v->program.id());
       bound_colour = glm::vec4{-1.0f};
       bound_uv = glm::vec2{-1.0f};
       bound_unlit = -1;
     }
-    const GLuint tex =
-        it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
     if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
     if (tex != bound_tex) glBindTexture(GL_TEXTURE_2D, bound_tex = tex);
     const glm::mat3 basis{it.model};
@@ -444,7 +450,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   if (view.sky.enabled && (passes & pass_sky)) {
     draw_sky(view, view_proj, camera, to_light);
     bound_vao = 0;
-    bound_surface = -1;
+    bound_shading = -1;
   }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
   if (passes & pass_blended)

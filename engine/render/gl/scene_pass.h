@@ -41,14 +41,15 @@ class ScenePass {
   void draw_sky(const SceneView& view, const glm::mat4& view_proj, glm::vec3 camera,
                 glm::vec3 to_light);
 
-  // One program per surface: a software driver runs every branch of a shader for every pixel,
-  // so each surface gets only its own pattern, chosen when the shader is built.
+  // One program per surface, with and without a texture: a software driver runs every branch
+  // of a shader for every pixel, so each gets only its own work, chosen when it is built.
   struct Shading {
     Program program;
     GLint model, normal_matrix, view_proj, light_view_proj, camera, colour, unlit, uv_scale, time,
         to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, shadowed;
   };
-  Shading shading_[8];
+  static constexpr int kShadings = 16;  // surface | 8 when textured
+  Shading shading_[kShadings];
   Program shadow_program_, sky_program_;
   GLint s_model_, s_light_view_proj_;
   GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_;
