@@ -5,8 +5,9 @@
 // after changing a course here.
 //
 // A course is a road given as pieces along a centre line (straights, curves, hills, tabletop
-// jumps), 10 m wide so the bus fits. Every course starts at the origin heading +z, so one intro
-// camera frames every start; only one level group is active at a time, so the courses may
+// jumps), 10 m wide so the bus fits. Each course starts at its own spot of its setting's ground,
+// facing its own way, and opens on its own intro flight (an IntroShot that hands the shared intro
+// camera this level's keys); only one level group is active at a time, so the courses may
 // overlap. The generator places, along the road:
 //   - one BoxCollider per road segment (static, the road surface; the scene's ground lies under it),
 //   - exactly the level's number of checkpoint gates (prefab), each with a roadside lamp that the
@@ -158,11 +159,27 @@ const std::vector<Course>& courses() {
       {19, 3, 30, 335, Industrial, "Night Freight", "night freight: a burning wreck, braking traffic, a mud pit",
        {S(1), C(85, 45), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
       {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
-       {S(1), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), S(1), C(170, 45), S(1.5f), C(-100, 45), S(1)},
+       {S(0.34f), J(1.0f), S(0.33f), J(1.0f), S(0.33f), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), S(1),
+        C(170, 45), S(1.5f), C(-100, 45), S(1)},
        {{"BusStop", 0.12f, 7.5f}, {"Crossing", 0.25f, 0}, {"Hazard", 0.35f, 9}, {"Ramp", 0.5f, 0},
         {"BusStop", 0.62f, 7.5f}, {"Traffic", 0.75f, 0}, {"Hazard", 0.85f, -9}, {"Arrival", 0.97f, 7.5f}}},
   };
   return c;
+}
+
+// Where each course starts and which way it sets off (degrees, 0 = +z, growing toward +x). Each
+// lies on its own spot so that no two starts share their surroundings or their intro framing.
+struct Start {
+  float x, z, heading;
+};
+Start start_of(int level) {
+  static const Start kStarts[20] = {
+      {0, 0, 0},        {-120, 60, 35},   {90, -140, -60},  {160, 40, 110},   {-60, -90, 160},
+      {40, 180, -125},  {-170, -30, 75},  {70, 90, -20},    {-110, 150, 200}, {150, -60, 140},
+      {-30, -180, 55},  {200, 120, -90},  {-200, 80, 20},   {20, 60, 250},    {130, -200, -40},
+      {-150, -150, 95}, {110, 200, 170},  {-80, 20, -150},  {60, -40, 300},   {-40, 120, 125},
+  };
+  return kStarts[std::clamp(level, 1, 20) - 1];
 }
 
 // ---- the centre line ------------------------------------------------------------------------
@@ -197,7 +214,8 @@ std::vector<Sample> centre_line(const Course& c, float& length, std::vector<floa
   const float fixed = fixed_length(c, weights);
   const float straight_total = std::max(target_length(c) - fixed, 20.0f * weights);
   std::vector<Sample> out;
-  Sample cur{0, kRoadTop, 0, 0, 0, 0, false};
+  const Start st = start_of(c.level);
+  Sample cur{st.x, kRoadTop, st.z, st.heading * kPi / 180.0f, 0, 0, false};
   out.push_back(cur);
   auto advance = [&](float metres, float turn_per_metre, float rise, bool jump) {
     const int n = std::max(1, static_cast<int>(std::round(metres)));
@@ -725,6 +743,41 @@ struct Builder {
                         {"rotation", vec(0, deg(s2.heading), 0)}});
   }
 
+  // The level's intro flight (5 s, as long as the intro): it opens high beside the road's first
+  // landmark (the first gate, or the first bend when that comes sooner), looking back at the
+  // start, and settles behind the waiting vehicle looking down the road, where the chase camera
+  // takes over. Side, height and reach vary by level so no two intros share their framing.
+  void intro() {
+    const float lvl = static_cast<float>(course.level);
+    float landmark = gate_positions().front();
+    for (const Sample& p : line)
+      if (p.curvature > 0.0f) { landmark = std::min(landmark, p.s + 10.0f); break; }
+    landmark = std::clamp(landmark, 30.0f, 140.0f);
+    const float side = course.level % 2 ? 1.0f : -1.0f;
+    const float height = 9.0f + std::fmod(lvl * 7.0f, 12.0f);
+    const float reach = 16.0f + std::fmod(lvl * 11.0f, 18.0f);
+    const Sample& start = at(line, 4.0f);
+    auto key = [&](float time, float cx, float cy, float cz, float tx, float ty, float tz) {
+      const float dx = tx - cx, dy = ty - cy, dz = tz - cz;
+      const float yaw = std::atan2(dx, dz), pitch = std::atan2(-dy, std::sqrt(dx * dx + dz * dz));
+      return Json{{"time", time}, {"position", vec(cx, cy, cz)}, {"rotation", vec(deg(pitch), deg(yaw), 0)}};
+    };
+    const Sample& far = at(line, landmark);
+    float x0, z0;
+    beside(far, side * reach, x0, z0);
+    const Sample& mid = at(line, landmark * 0.4f);
+    float x1, z1;
+    beside(mid, -side * (reach * 0.5f + 6.0f), x1, z1);
+    const Sample& ahead = at(line, 34.0f);
+    const float bx = start.x - std::sin(start.heading) * 11.0f, bz = start.z - std::cos(start.heading) * 11.0f;
+    Json keys = Json::array({key(0.0f, x0, far.y + height, z0, start.x, start.y + 1.0f, start.z),
+                             key(2.6f, x1, mid.y + height * 0.5f + 2.0f, z1, start.x, start.y + 1.0f, start.z),
+                             key(5.0f, bx, start.y + 4.2f, bz, ahead.x, ahead.y + 1.0f, ahead.z)});
+    Json shot = object(id("intro"), "IntroShot", vec(0, 0, 0), nullptr, nullptr);
+    shot["components"] = Json::array({{{"type", "IntroShot"}, {"camera", "#intro_cam:Animator"}, {"keys", keys}}});
+    children.push_back(shot);
+  }
+
   // Places named after what the next mechanics need, aligned with the road.
   void slots() {
     int n = 0;
@@ -958,6 +1011,7 @@ int main(int argc, char** argv) {
     b.gates();
     b.finish();
     b.tutorial();
+    b.intro();
     b.slots();
     b.scenery();
     // A level's mechanics (stops, traffic, hazards, stunts) live in their own file, placed at the
@@ -995,11 +1049,13 @@ int main(int argc, char** argv) {
     doc["comment"] = note;
     doc["objects"] = Json::array({group});
     std::ofstream(dir / ("level" + two(c.level) + ".json")) << doc.dump(1) << "\n";
-    // Start marker: the origin, heading +z, raised a little so the vehicle settles on the road.
+    // Start marker: 4 m along the course, facing down it, raised a little so the vehicle settles
+    // on the road.
+    const Sample& st = at(b.line, 4.0f);
     markers.push_back({{"id", "RL" + std::to_string(c.level)},
                        {"name", "RL" + std::to_string(c.level)},
-                       {"position", vec(0, 1.0f, 4.0f)},
-                       {"rotation", vec(0, 0, 0)}});
+                       {"position", vec(st.x, st.y + 1.0f, st.z)},
+                       {"rotation", vec(0, deg(st.heading), 0)}});
   }
   Json doc;
   doc["comment"] = "Start markers RL1..RL20. Generated by tools/make_levels.cpp.";
