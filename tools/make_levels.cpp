@@ -158,7 +158,7 @@ const std::vector<Course>& courses() {
        {{"BusStop", 0.3f, 7.5f}, {"Crossing", 0.6f, 0}, {"Arrival", 0.96f, 7.5f}}},
       {19, 3, 30, 335, Industrial, "Night Freight", "night freight: a burning wreck, braking traffic, a mud pit",
        {S(1), C(85, 45), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
-      {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
+      {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: two tabletops on the first straight, crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
        {S(0.34f), J(1.0f), S(0.33f), J(1.0f), S(0.33f), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), S(1),
         C(170, 45), S(1.5f), C(-100, 45), S(1)},
        {{"BusStop", 0.12f, 7.5f}, {"Crossing", 0.25f, 0}, {"Hazard", 0.35f, 9}, {"Ramp", 0.5f, 0},
@@ -617,7 +617,12 @@ struct Builder {
     while (s < length - 0.5f) {
       const Sample& here = at(line, s);
       const float step = here.curvature > 0 ? kArcStep : kSegment;
-      const float e = std::min(length, s + step);
+      float e = std::min(length, s + step);
+      // A straight of even grade is one box for up to four segments' length: the same surface
+      // in fewer objects.
+      while (here.curvature <= 0.0f && e + kSegment <= length && e + kSegment - s <= 4.0f * kSegment &&
+             even_grade(s, e + kSegment))
+        e += kSegment;
       const Sample& a = at(line, s);
       const Sample& b = at(line, e);
       const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
@@ -633,6 +638,18 @@ struct Builder {
     }
     jumps(road["children"]);
     children.push_back(road);
+  }
+
+  // No bend, jump or change of grade between `from` and `to`: every metre lies within 2 cm of the
+  // straight chord between them.
+  bool even_grade(float from, float to) const {
+    const Sample &a = at(line, from), &b = at(line, to);
+    for (float m = from; m <= to; m += 1.0f) {
+      const Sample& p = at(line, m);
+      const float t = (m - from) / std::max(to - from, 1e-3f);
+      if (p.curvature > 0.0f || p.jump || std::abs(p.y - (a.y + (b.y - a.y) * t)) > 0.02f) return false;
+    }
+    return true;
   }
 
   // Tabletop jumps: an 8 m ramp up, an 8 m top, an 8 m ramp down, laid on the road.
@@ -743,36 +760,65 @@ struct Builder {
                         {"rotation", vec(0, deg(s2.heading), 0)}});
   }
 
-  // The level's intro flight (5 s, as long as the intro): it opens high beside the road's first
-  // landmark (the first gate, or the first bend when that comes sooner), looking back at the
-  // start, and settles behind the waiting vehicle looking down the road, where the chase camera
-  // takes over. Side, height and reach vary by level so no two intros share their framing.
+  // The level's intro flight (5 s, as long as the intro), in one of four styles by level: down
+  // the road from its first landmark (the first gate, or the first bend when that comes sooner),
+  // a high sweep round the start from one side, a look from behind the start out to the landmark
+  // that comes down onto the vehicle, or a turn overhead. Every key stays over the road or above
+  // the roofs, so no building stands in the way; each flight settles behind the waiting vehicle
+  // looking down the road, where the chase camera takes over. Heights and sides vary by level.
   void intro() {
     const float lvl = static_cast<float>(course.level);
     float landmark = gate_positions().front();
     for (const Sample& p : line)
       if (p.curvature > 0.0f) { landmark = std::min(landmark, p.s + 10.0f); break; }
-    landmark = std::clamp(landmark, 30.0f, 140.0f);
+    landmark = std::clamp(landmark, 40.0f, 140.0f);
     const float side = course.level % 2 ? 1.0f : -1.0f;
-    const float height = 9.0f + std::fmod(lvl * 7.0f, 12.0f);
-    const float reach = 16.0f + std::fmod(lvl * 11.0f, 18.0f);
+    const float lift = std::fmod(lvl * 7.0f, 9.0f);  // 0..8 m more height, by level
     const Sample& start = at(line, 4.0f);
+    const Sample& far = at(line, landmark);
+    const Sample& ahead = at(line, 34.0f);
+    // A point beside the start: `fwd` metres along its heading, `right` to its right.
+    auto near_start = [&](float fwd, float right, float& x, float& z) {
+      x = start.x + std::sin(start.heading) * fwd + std::cos(start.heading) * right;
+      z = start.z + std::cos(start.heading) * fwd - std::sin(start.heading) * right;
+    };
     auto key = [&](float time, float cx, float cy, float cz, float tx, float ty, float tz) {
       const float dx = tx - cx, dy = ty - cy, dz = tz - cz;
       const float yaw = std::atan2(dx, dz), pitch = std::atan2(-dy, std::sqrt(dx * dx + dz * dz));
       return Json{{"time", time}, {"position", vec(cx, cy, cz)}, {"rotation", vec(deg(pitch), deg(yaw), 0)}};
     };
-    const Sample& far = at(line, landmark);
-    float x0, z0;
-    beside(far, side * reach, x0, z0);
-    const Sample& mid = at(line, landmark * 0.4f);
-    float x1, z1;
-    beside(mid, -side * (reach * 0.5f + 6.0f), x1, z1);
-    const Sample& ahead = at(line, 34.0f);
-    const float bx = start.x - std::sin(start.heading) * 11.0f, bz = start.z - std::cos(start.heading) * 11.0f;
-    Json keys = Json::array({key(0.0f, x0, far.y + height, z0, start.x, start.y + 1.0f, start.z),
-                             key(2.6f, x1, mid.y + height * 0.5f + 2.0f, z1, start.x, start.y + 1.0f, start.z),
-                             key(5.0f, bx, start.y + 4.2f, bz, ahead.x, ahead.y + 1.0f, ahead.z)});
+    const float sy = start.y + 1.0f;
+    Json keys = Json::array();
+    float x0, z0, x1, z1;
+    switch (course.level % 4) {
+      case 1:  // down the road from the landmark
+        beside(far, side * (3.0f + std::fmod(lvl * 5.0f, 5.0f)), x0, z0);
+        beside(at(line, 12.0f + landmark * 0.3f), -side * 3.0f, x1, z1);
+        keys.push_back(key(0.0f, x0, far.y + 18.0f + lift, z0, start.x, sy, start.z));
+        keys.push_back(key(2.6f, x1, start.y + 7.0f + lift * 0.4f, z1, start.x, sy, start.z));
+        break;
+      case 2:  // a high sweep round the start
+        near_start(14.0f, side * 26.0f, x0, z0);
+        near_start(-4.0f, side * 18.0f, x1, z1);
+        keys.push_back(key(0.0f, x0, start.y + 24.0f + lift, z0, start.x, sy, start.z));
+        keys.push_back(key(2.6f, x1, start.y + 17.0f + lift * 0.5f, z1, start.x, sy, start.z));
+        break;
+      case 3:  // from behind the start out to the landmark, then down onto the vehicle
+        near_start(-26.0f, side * 4.0f, x0, z0);
+        near_start(-16.0f, -side * 2.0f, x1, z1);
+        keys.push_back(key(0.0f, x0, start.y + 15.0f + lift, z0, far.x, far.y + 2.0f, far.z));
+        keys.push_back(key(2.6f, x1, start.y + 8.0f, z1, start.x, sy, start.z));
+        break;
+      default:  // a turn overhead
+        near_start(6.0f, side * 2.0f, x0, z0);
+        near_start(-8.0f, -side * 8.0f, x1, z1);
+        keys.push_back(key(0.0f, x0, start.y + 40.0f + lift, z0, start.x, sy, start.z));
+        keys.push_back(key(2.6f, x1, start.y + 19.0f + lift * 0.5f, z1, start.x, sy, start.z));
+        break;
+    }
+    float bx, bz;
+    near_start(-11.0f, 0.0f, bx, bz);
+    keys.push_back(key(5.0f, bx, start.y + 4.2f, bz, ahead.x, ahead.y + 1.0f, ahead.z));
     Json shot = object(id("intro"), "IntroShot", vec(0, 0, 0), nullptr, nullptr);
     shot["components"] = Json::array({{{"type", "IntroShot"}, {"camera", "#intro_cam:Animator"}, {"keys", keys}}});
     children.push_back(shot);
@@ -818,15 +864,16 @@ struct Builder {
       o["components"] = Json::array({renderer(mesh, material)});
       return o;
     };
+    // A tree is its trunk and its crown side by side in the scenery group: both are round, so a
+    // turn or a parent of their own would add objects and show nothing.
     auto tree = [&](float x, float z) {
       const float h = 4.0f + rand01() * 4.0f;
-      Json t = object("", "Tree", vec(x, 0, z), vec(0, rand01() * 360.0f, 0), nullptr);
-      Json trunk = part("Trunk", vec(0, h * 0.3f, 0), vec(0.6f, h * 0.6f, 0.6f), "cylinder", "tree_trunk");
+      rand01();  // the turn a tree once had: the scatter after it stays as it was
+      Json trunk = part("Trunk", vec(x, h * 0.3f, z), vec(0.6f, h * 0.6f, 0.6f), "cylinder", "tree_trunk");
       trunk["components"].push_back(box_collider());  // solid
-      t["children"] = Json::array({trunk,
-                                   part("Crown", vec(0, h * 0.75f, 0), vec(h * 0.6f, h * 0.6f, h * 0.6f), "sphere",
-                                        rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark")});
-      group["children"].push_back(t);
+      group["children"].push_back(trunk);
+      group["children"].push_back(part("Crown", vec(x, h * 0.75f, z), vec(h * 0.6f, h * 0.6f, h * 0.6f), "sphere",
+                                       rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark"));
       ++trees;
     };
     auto pine = [&](float x, float z) {  // a tall narrow fir: stacked crowns, or a grey boulder
@@ -838,13 +885,13 @@ struct Builder {
         return;
       }
       const float h = 7.0f + rand01() * 6.0f;
-      Json t = object("", "Pine", vec(x, 0, z), nullptr, nullptr);
-      Json trunk = part("Trunk", vec(0, h * 0.25f, 0), vec(0.5f, h * 0.5f, 0.5f), "cylinder", "tree_trunk");
+      Json trunk = part("Trunk", vec(x, h * 0.25f, z), vec(0.5f, h * 0.5f, 0.5f), "cylinder", "tree_trunk");
       trunk["components"].push_back(box_collider());  // solid
-      t["children"] = Json::array({trunk,
-                                   part("Lower", vec(0, h * 0.45f, 0), vec(h * 0.42f, h * 0.4f, h * 0.42f), "sphere", "pine_needles"),
-                                   part("Upper", vec(0, h * 0.78f, 0), vec(h * 0.26f, h * 0.42f, h * 0.26f), "sphere", "pine_needles")});
-      group["children"].push_back(t);
+      group["children"].push_back(trunk);
+      group["children"].push_back(
+          part("PineLower", vec(x, h * 0.45f, z), vec(h * 0.42f, h * 0.4f, h * 0.42f), "sphere", "pine_needles"));
+      group["children"].push_back(
+          part("PineUpper", vec(x, h * 0.78f, z), vec(h * 0.26f, h * 0.42f, h * 0.26f), "sphere", "pine_needles"));
       ++trees;
     };
     auto house = [&](float x, float z, float heading, bool town) {
@@ -888,12 +935,11 @@ struct Builder {
     };
     auto reeds = [&](float x, float z) {  // a clump of reeds, or a willow
       if (rand01() < 0.35f) { tree(x, z); return; }
-      Json o = object("", "Reeds", vec(x, 0, z), nullptr, nullptr);
-      o["children"] = Json::array();
-      for (int k = 0; k < 4; ++k)
-        o["children"].push_back(part("Reed", vec(rand01() * 2 - 1, 0.8f, rand01() * 2 - 1), vec(0.12f, 1.6f + rand01(), 0.12f),
-                                     "cylinder", "reed_green"));
-      group["children"].push_back(o);
+      for (int k = 0; k < 4; ++k) {
+        const float dx = rand01() * 2 - 1, dz = rand01() * 2 - 1;
+        group["children"].push_back(
+            part("Reed", vec(x + dx, 0.8f, z + dz), vec(0.12f, 1.6f + rand01(), 0.12f), "cylinder", "reed_green"));
+      }
     };
     for (float s = 10.0f; s < length; s += spacing) {
       const Sample& p = at(line, s);
