@@ -819,6 +819,14 @@ struct Builder {
     float bx, bz;
     near_start(-11.0f, 0.0f, bx, bz);
     keys.push_back(key(5.0f, bx, start.y + 4.2f, bz, ahead.x, ahead.y + 1.0f, ahead.z));
+    // The camera turns between keys the short way round: each yaw within half a turn of the last.
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+      const double before = keys[k - 1]["rotation"][1].get<double>();
+      double yaw = keys[k]["rotation"][1].get<double>();
+      while (yaw - before > 180.0) yaw -= 360.0;
+      while (yaw - before < -180.0) yaw += 360.0;
+      keys[k]["rotation"][1] = r2(static_cast<float>(yaw));
+    }
     Json shot = object(id("intro"), "IntroShot", vec(0, 0, 0), nullptr, nullptr);
     shot["components"] = Json::array({{{"type", "IntroShot"}, {"camera", "#intro_cam:Animator"}, {"keys", keys}}});
     children.push_back(shot);
