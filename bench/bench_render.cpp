@@ -2,10 +2,17 @@
 // where there is no GPU), split into the scene update and the drawing. Runs under the offscreen
 // video driver when there is no display.
 //
-//   bench_render [LEVEL] [FRAMES]
+//   bench_render [LEVEL] [FRAMES] [--passes] [--without PASS]
+//
+// --passes runs the frames again with each pass left out in turn and prints what each one costs
+// (the shadows include their lookups in the scene's shading; the rest is clearing and presenting).
+// --without PASS (shadows, opaque, sky, blended, ui; repeatable) leaves passes out of every run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 
@@ -22,6 +29,31 @@
 #include "packages/autopilot/autopilot.h"
 #include "packages/register_packages.h"
 
+namespace {
+
+// Processor time of every thread of the process (the driver's too): steadier than the clock on a
+// busy machine, where the wall time mostly measures the neighbours.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One frame drawn, finished and presented; returns when the drawing was done (before presenting).
+// Not inlined, so that a profiler can count it alone:
+//   valgrind --tool=callgrind --toggle-collect='*draw_frame*' (LP_NUM_THREADS=0 draws in this thread)
+[[gnu::noinline]] std::chrono::steady_clock::time_point draw_frame(r20::World& world, r20::SceneDrawer& drawer,
+                                                                    r20::gl::Renderer& renderer, r20::gl::Window& window) {
+  const glm::ivec2 size = window.drawable_size();
+  drawer.draw(world, size.x, size.y);
+  renderer.finish();  // count the drawing itself, not only the queuing of it
+  const auto drawn = std::chrono::steady_clock::now();
+  renderer.end_frame();
+  return drawn;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace r20;
   // The game's types, as the program registers them; the benchmark needs nothing of the program.
@@ -30,8 +62,29 @@ int main(int argc, char** argv) {
   register_package_types(registry);
   register_game_types(registry);
   using clock = std::chrono::steady_clock;
-  const int level = argc > 1 ? std::atoi(argv[1]) : 1;
-  const int frames = argc > 2 ? std::atoi(argv[2]) : 600;
+  int level = 1, frames = 600, numbers = 0;
+  bool passes = false;
+  unsigned drawn = r20::gl::all_passes;
+  const struct {
+    const char* name;
+    unsigned pass;
+  } parts[] = {{"shadows", r20::gl::pass_shadows}, {"opaque", r20::gl::pass_opaque}, {"sky", r20::gl::pass_sky},
+               {"blended", r20::gl::pass_blended}, {"ui", r20::gl::pass_ui}};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--passes") == 0) passes = true;
+    else if (std::strcmp(argv[i], "--without") == 0 && i + 1 < argc) {
+      const char* name = argv[++i];
+      bool known = false;
+      for (const auto& p : parts)
+        if (std::strcmp(p.name, name) == 0) drawn &= ~p.pass, known = true;
+      if (!known) {
+        std::fprintf(stderr, "bench_render: --without %s: expected shadows, opaque, sky, blended or ui\n", name);
+        return 2;
+      }
+    }
+    else if (numbers++ == 0) level = std::atoi(argv[i]);
+    else frames = std::atoi(argv[i]);
+  }
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   LaunchOptions o;
   o.assets_dir = std::filesystem::path(R20_SOURCE_DIR) / "assets";
@@ -50,29 +103,75 @@ int main(int argc, char** argv) {
     gl::Window window(wo);
     gl::Renderer renderer(window);
     SceneDrawer drawer(renderer);
-    world.load_scene_now(world.scene_map()[2]);
-    Autopilot::set_enabled(world, true);
-    for (int i = 0; i < 6 * 60; ++i) world.frame(1.0 / 60.0);  // past the intro
-    double update = 0, draw = 0;
-    for (int i = 0; i < frames; ++i) {
-      const auto t0 = clock::now();
-      world.frame(1.0 / 60.0);
-      const auto t1 = clock::now();
-      const glm::ivec2 size = window.drawable_size();
-      drawer.draw(world, size.x, size.y);
-      renderer.finish();  // count the drawing itself, not only the queuing of it
-      renderer.end_frame();
-      const auto t2 = clock::now();
-      update += std::chrono::duration<double>(t1 - t0).count();
-      draw += std::chrono::duration<double>(t2 - t1).count();
-    }
+    // Every run drives the same stretch of the level, from the start.
+    auto start = [&] {
+      world.load_scene_now(world.scene_map()[2]);
+      Autopilot::set_enabled(world, true);
+      for (int i = 0; i < 6 * 60; ++i) world.frame(1.0 / 60.0);  // past the intro
+    };
+    struct Cost {
+      double update = 0, draw = 0, present = 0;  // seconds a frame
+      double cpu = 0;                             // processor seconds a frame, drawing and presenting
+      double best = 1e9;                          // the quickest frame's drawing and presenting
+    };
+    auto run = [&](unsigned which) {
+      start();
+      renderer.set_passes(which);
+      // The driver builds its shader variants as each new state is first drawn: not counted.
+      for (int i = 0; i < std::min(frames, 30); ++i) {
+        world.frame(1.0 / 60.0);
+        const glm::ivec2 size = window.drawable_size();
+        drawer.draw(world, size.x, size.y);
+        renderer.end_frame();
+      }
+      Cost c;
+      for (int i = 0; i < frames; ++i) {
+        const auto t0 = clock::now();
+        world.frame(1.0 / 60.0);
+        const auto t1 = clock::now();
+        const double c1 = cpu_seconds();
+        const auto t2 = draw_frame(world, drawer, renderer, window);
+        const auto t3 = clock::now();
+        c.cpu += cpu_seconds() - c1;
+        c.best = std::min(c.best, std::chrono::duration<double>(t3 - t1).count());
+        c.update += std::chrono::duration<double>(t1 - t0).count();
+        c.draw += std::chrono::duration<double>(t2 - t1).count();
+        c.present += std::chrono::duration<double>(t3 - t2).count();
+      }
+      c.update /= frames;
+      c.draw /= frames;
+      c.present /= frames;
+      c.cpu /= frames;
+      return c;
+    };
+    const Cost all = run(drawn);
     const auto& fs = renderer.frame_stats();
     const auto& ls = drawer.list_stats();
     std::printf("last frame: %d draw calls (%d for shadows), %d triangles; %d renderers, %d merged into %d patches, %d culled, %d list rebuilds\n",
                 fs.draw_calls, fs.shadow_draw_calls, fs.triangles, ls.renderers, ls.batched, ls.batches, ls.culled, ls.rebuilds);
-    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f frame_ms=%.3f fps=%.1f gl=%s\n", level,
-                window.drawable_size().x, window.drawable_size().y, frames, update / frames * 1e3, draw / frames * 1e3,
-                (update + draw) / frames * 1e3, frames / (update + draw), window.gl_description().c_str());
+    const double frame = all.update + all.draw + all.present;
+    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f best_draw_ms=%.3f gl=%s\n", level,
+                window.drawable_size().x, window.drawable_size().y, frames, all.update * 1e3, all.draw * 1e3,
+                all.present * 1e3, frame * 1e3, 1.0 / frame, all.cpu * 1e3, all.best * 1e3, window.gl_description().c_str());
+    if (passes) {
+      // A pass's cost is what the drawing saves without it.
+      std::printf("pass      wall ms  cpu ms  best ms\n");
+      double wall = 0, cpu = 0, best = 0;
+      for (const auto& p : parts) {
+        const Cost without = run(drawn & ~p.pass);
+        const double w = all.draw + all.present - without.draw - without.present, c = all.cpu - without.cpu,
+                     b = all.best - without.best;
+        wall += w;
+        cpu += c;
+        best += b;
+        std::printf("%-8s %8.3f %7.3f %8.3f\n", p.name, w * 1e3, c * 1e3, b * 1e3);
+      }
+      const Cost none = run(0);
+      std::printf("%-8s %8.3f %7.3f %8.3f  (clear and present: nothing drawn)\n", "none", (none.draw + none.present) * 1e3,
+                  none.cpu * 1e3, none.best * 1e3);
+      std::printf("%-8s %8.3f %7.3f %8.3f  (the whole frame less the passes above)\n", "rest",
+                  (all.draw + all.present - wall) * 1e3, (all.cpu - cpu) * 1e3, (all.best - best) * 1e3);
+    }
   }
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("r20-bench-render-" + std::to_string(getpid())));
   return 0;

@@ -2,7 +2,12 @@
 #include "engine/scene/primitives.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
@@ -140,11 +145,67 @@ const Prefab* AssetDb::prefab(const std::string& name) {
   return (prefabs_[name] = std::move(p)).get();
 }
 
+// A batch of files parsed by worker threads. Each job is taken once, by a worker or by the
+// thread that needs it first; a job's result is read only after its state says done.
+struct AssetDb::ParseBatch {
+  struct Job {
+    std::filesystem::path file;
+    Document doc;
+    bool ok = false;
+    std::atomic<int> state{0};  // 0 waiting, 1 being parsed, 2 done
+  };
+  std::deque<Job> jobs;  // fixed before the workers start
+  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<std::thread> threads;
+
+  bool claim(Job& j) {
+    int waiting = 0;
+    return j.state.compare_exchange_strong(waiting, 1);
+  }
+  void run(Job& j) {
+    try {
+      JsonFileError err;
+      j.ok = read_json_file(j.file, j.doc.root, err);
+    } catch (...) {
+      j.ok = false;  // out of memory and the like: document() tries again and reports it
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      j.state = 2;
+    }
+    cv.notify_all();
+  }
+  void work() {
+    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();)
+      if (claim(jobs[i])) run(jobs[i]);
+  }
+  Job& wait(std::size_t i) {
+    Job& j = jobs[i];
+    if (claim(j)) {
+      run(j);
+    } else {
+      std::unique_lock<std::mutex> lock(mutex);
+      cv.wait(lock, [&] { return j.state == 2; });
+    }
+    return j;
+  }
+  ~ParseBatch() {
+    for (auto& t : threads) t.join();
+  }
+};
+
 const nlohmann::json& AssetDb::document(const std::filesystem::path& file) {
   const std::string key = file.string();
   std::error_code ec;
   const auto written = std::filesystem::last_write_time(file, ec);
   const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+  if (auto s = started_.find(key); s != started_.end()) {
+    ParseBatch::Job& j = s->second.batch->wait(s->second.job);
+    started_.erase(s);
+    if (!ec && j.ok && j.doc.written == written && j.doc.size == size) return (documents_[key] = std::move(j.doc)).root;
+  }
   auto it = documents_.find(key);
   if (!ec && it != documents_.end() && it->second.written == written && it->second.size == size) return it->second.root;
   if (it != documents_.end()) documents_.erase(it);
@@ -153,6 +214,50 @@ const nlohmann::json& AssetDb::document(const std::filesystem::path& file) {
   if (!read_json_file(file, d.root, err))
     throw SceneError(key, err.path, err.missing ? "a scene file that exists" : err.expected);
   return (documents_[key] = std::move(d)).root;
+}
+
+AssetDb::~AssetDb() { settle(); }
+
+void AssetDb::prefetch(const std::vector<std::filesystem::path>& files) {
+  auto batch = std::make_unique<ParseBatch>();
+  std::vector<std::string> keys;
+  for (const auto& file : files) {
+    std::string key = file.string();
+    if (started_.count(key) || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+    if (ec) continue;  // missing or unreadable: document() reports it in scene order
+    auto it = documents_.find(key);
+    if (it != documents_.end() && it->second.written == written && it->second.size == size) continue;
+    ParseBatch::Job& j = batch->jobs.emplace_back();
+    j.file = file;
+    j.doc.written = written;
+    j.doc.size = size;
+    keys.push_back(std::move(key));
+  }
+  if (batch->jobs.empty()) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  const std::size_t workers = 0;  // no threads in this build: document() parses each in turn
+#else
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  // The reading thread works too (it parses what it needs first), so one fewer worker than cores.
+  const std::size_t workers = std::min<std::size_t>({cores - 1, batch->jobs.size(), 8});
+#endif
+  for (std::size_t t = 0; t < workers; ++t) {
+    try {
+      batch->threads.emplace_back([b = batch.get()] { b->work(); });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: document() parses what is left
+    }
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) started_[keys[i]] = Started{batch.get(), i};
+  batches_.push_back(std::move(batch));
+}
+
+void AssetDb::settle() {
+  started_.clear();
+  batches_.clear();  // joins the workers; results not taken are dropped (they would be checked anyway)
 }
 
 Material* AssetDb::copy_material(const Material& m, const SceneObject& owner) {

@@ -69,6 +69,16 @@ class AssetDb {
   // A scene or include file, parsed on first use and kept while the file stays as it was, so a
   // scene loaded again (a replay) skips the parsing. Throws SceneError on a missing or bad file.
   const nlohmann::json& document(const std::filesystem::path& file);
+  // Starts reading and parsing, on worker threads, the files not yet held (or changed since), in
+  // the order given, and returns at once: document() then takes a file's result, waiting for it
+  // (or parsing it itself) if it is not ready. A file that failed is read again by document(),
+  // which reports the failure as it always does. settle() waits for every started file.
+  void prefetch(const std::vector<std::filesystem::path>& files);
+  void settle();
+
+  AssetDb(const AssetDb&) = delete;
+  AssetDb& operator=(const AssetDb&) = delete;
+  ~AssetDb();
 
   // Private copies (painted materials, meshes turned inside out) belong to the object they were
   // made for and go when it has gone: drop_orphan_copies() frees them, and the world calls it
@@ -94,6 +104,13 @@ class AssetDb {
     nlohmann::json root;
   };
   std::map<std::string, Document> documents_;
+  struct ParseBatch;
+  std::vector<std::unique_ptr<ParseBatch>> batches_;
+  struct Started {
+    ParseBatch* batch;
+    std::size_t job;
+  };
+  std::map<std::string, Started> started_;  // files handed to a batch and not yet taken
   template <class T>
   struct Copy {
     std::unique_ptr<T> asset;

@@ -6,8 +6,11 @@
 #include "engine/scene/loader.h"
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -26,11 +29,56 @@ using nlohmann::json;
 
 constexpr int kMaxObjectDepth = 200;
 
+// The keys an object description may have, found in one pass over it (a scene holds thousands
+// of objects: one walk over each beats a lookup per key).
+enum Key : unsigned {
+  kId, kName, kTag, kActive, kPosition, kRotation, kScale, kSurvive, kComponents, kChildren, kComment, kPrefab, kSet,
+  kKeyCount, kUnknown = kKeyCount
+};
+constexpr unsigned bit(Key k) { return 1u << k; }
+constexpr unsigned kObjectKeys = bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) | bit(kRotation) |
+                                 bit(kScale) | bit(kSurvive) | bit(kComponents) | bit(kChildren) | bit(kComment);
+constexpr unsigned kInstanceKeys = bit(kPrefab) | bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) |
+                                   bit(kRotation) | bit(kScale) | bit(kSet) | bit(kComment) | bit(kChildren);
+
+Key key_of(std::string_view k) {
+  using namespace std::string_view_literals;
+  switch (k.size()) {
+    case 2: return k == "id"sv ? kId : kUnknown;
+    case 3: return k == "tag"sv ? kTag : k == "set"sv ? kSet : kUnknown;
+    case 4: return k == "name"sv ? kName : kUnknown;
+    case 5: return k == "scale"sv ? kScale : kUnknown;
+    case 6: return k == "active"sv ? kActive : k == "prefab"sv ? kPrefab : kUnknown;
+    case 7: return k == "survive"sv ? kSurvive : k == "comment"sv ? kComment : kUnknown;
+    case 8: return k == "position"sv ? kPosition : k == "rotation"sv ? kRotation : k == "children"sv ? kChildren : kUnknown;
+    case 10: return k == "components"sv ? kComponents : kUnknown;
+    default: return kUnknown;
+  }
+}
+
+struct Keys {
+  const json* at[kKeyCount] = {};
+  const json* operator[](Key k) const { return at[k]; }
+};
+
+// Fills `keys` from `o`; returns the first key (in the file's key order) outside `allowed`, or
+// nullptr when all are allowed.
+const std::string* gather(const json& o, unsigned allowed, Keys& keys) {
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const Key k = key_of(it.key());
+    if (k == kUnknown || !(allowed & bit(k))) return &it.key();
+    keys.at[k] = &it.value();
+  }
+  return nullptr;
+}
+
 struct PendingFields {
   Component* component;
   const TypeInfo* type;
   const json* fields;  // the component's JSON object (keys other than type/enabled are fields)
-  std::string file, path, scope;
+  const std::string* file;   // interned by the loader: thousands of components share a few
+  const std::string* scope;
+  std::string path;
 };
 
 class Loader final : public LoadContext {
@@ -46,6 +94,7 @@ class Loader final : public LoadContext {
     if (!doc.contains("objects") || !doc["objects"].is_array()) fail(f, "/objects", "a list of objects");
     std::vector<SceneObject*> roots;
     includes_.insert(std::filesystem::weakly_canonical(file).string());
+    prefetch_includes(doc);
     read_list(doc["objects"], f, "/objects", nullptr, "", roots);
     return roots;
   }
@@ -64,20 +113,20 @@ class Loader final : public LoadContext {
 
   void wire() {
     for (auto& pf : pending_) {
-      scope_ = pf.scope;
+      scope_ = *pf.scope;
       for (auto& [k, v] : pf.fields->items()) {
-        if (k == "type" || k == "enabled") continue;
+        if (const std::string_view key = k; key == "type" || key == "enabled") continue;
         const FieldInfo* fi = pf.type->field(k);
         if (!fi || fi->is_static)
-          fail(pf.file, pf.path + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
+          fail(*pf.file, pf.path + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
         try {
           fi->load(pf.component, v, *this);
         } catch (const FieldError& e) {
-          fail(pf.file, pf.path + "/" + k + e.where, e.expected);
+          fail(*pf.file, pf.path + "/" + k + e.where, e.expected);
         } catch (const SceneError&) {
           throw;
         } catch (const std::exception& e) {
-          fail(pf.file, pf.path + "/" + k, std::string("a valid value (") + e.what() + ")");
+          fail(*pf.file, pf.path + "/" + k, std::string("a valid value (") + e.what() + ")");
         }
       }
     }
@@ -142,6 +191,32 @@ class Loader final : public LoadContext {
     throw FieldError{"", std::string("a reference to an id in this scene (no object has id \"") + id + "\")"};
   }
 
+  // The include files of a scene are parsed side by side while the scene is read in order; an
+  // include's own includes are started when it is reached. Nothing is checked here: whatever is
+  // wrong in a file is reported when the in-order read reaches it.
+  void prefetch_includes(const json& doc) {
+    std::vector<std::filesystem::path> files;
+    if (doc.is_object() && doc.contains("objects")) collect_includes(doc["objects"], files, asked_, 0);
+    if (!files.empty()) world_.assets().prefetch(files);
+  }
+  void collect_includes(const json& list, std::vector<std::filesystem::path>& files, std::set<std::string>& asked,
+                        int depth) {
+    if (!list.is_array() || depth > kMaxObjectDepth) return;
+    using namespace std::string_view_literals;
+    for (const json& o : list) {
+      if (!o.is_object()) continue;
+      for (auto it = o.begin(); it != o.end(); ++it) {
+        const std::string_view k = it.key();
+        if (k == "include"sv && it->is_string()) {
+          auto file = world_.assets_dir() / it->get_ref<const std::string&>();
+          if (asked.insert(file.string()).second) files.push_back(std::move(file));
+        } else if (k == "children"sv) {
+          collect_includes(*it, files, asked, depth + 1);
+        }
+      }
+    }
+  }
+
   void read_list(const json& list, const std::string& f, const std::string& p, SceneObject* parent,
                  const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!list.is_array()) fail(f, p, "a list of objects");
@@ -175,6 +250,7 @@ class Loader final : public LoadContext {
     if (includes_.count(key)) fail(f, p + "/include", "no include loop (" + o["include"].get<std::string>() + " is already being read)");
     includes_.insert(key);
     const json& doc = parse(file);
+    prefetch_includes(doc);
     const std::string inc = file.string();
     if (!doc.is_object() || !doc.contains("objects")) fail(inc, "", "a JSON object with \"objects\"");
     for (auto& [k, v] : doc.items())
@@ -183,102 +259,121 @@ class Loader final : public LoadContext {
     includes_.erase(key);
   }
 
-  void read_transform(SceneObject* obj, const json& o, const std::string& f, const std::string& p) {
-    auto vec = [&](const char* key) {
-      const json& v = o[key];
+  void read_transform(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p) {
+    auto vec = [&](Key key, const char* name) {
+      const json& v = *keys[key];
       auto finite = [&](std::size_t i) { return v[i].is_number() && std::isfinite(v[i].get<float>()); };
       if (!v.is_array() || v.size() != 3 || !finite(0) || !finite(1) || !finite(2))
-        fail(f, p + "/" + key, "[x, y, z] numbers within float range");
+        fail(f, p + "/" + name, "[x, y, z] numbers within float range");
       return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
     };
-    if (o.contains("position")) obj->set_local_position(vec("position"));
-    if (o.contains("rotation")) obj->set_local_rotation(euler_degrees(vec("rotation")));
-    if (o.contains("scale")) obj->set_local_scale(vec("scale"));
+    if (keys[kPosition]) obj->set_local_position(vec(kPosition, "position"));
+    if (keys[kRotation]) obj->set_local_rotation(euler_degrees(vec(kRotation, "rotation")));
+    if (keys[kScale]) obj->set_local_scale(vec(kScale, "scale"));
   }
 
-  void read_common(SceneObject* obj, const json& o, const std::string& f, const std::string& p,
+  void read_common(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p,
                    const std::string& scope) {
-    if (o.contains("id")) {
-      if (!o["id"].is_string() || o["id"].get<std::string>().empty()) fail(f, p + "/id", "a non-empty text id");
-      const std::string id = scope + o["id"].get<std::string>();
-      if (ids_.count(id)) fail(f, p + "/id", "an id used once (\"" + o["id"].get<std::string>() + "\" is taken)");
-      ids_[id] = obj;
+    if (const json* id = keys[kId]) {
+      if (!id->is_string() || id->get_ref<const std::string&>().empty()) fail(f, p + "/id", "a non-empty text id");
+      const std::string& own = id->get_ref<const std::string&>();
+      if (!ids_.try_emplace(scope + own, obj).second)
+        fail(f, p + "/id", "an id used once (\"" + own + "\" is taken)");
     }
-    if (o.contains("name")) {
-      if (!o["name"].is_string()) fail(f, p + "/name", "a text");
-      obj->set_name(o["name"].get<std::string>());
+    if (const json* name = keys[kName]) {
+      if (!name->is_string()) fail(f, p + "/name", "a text");
+      obj->set_name(name->get_ref<const std::string&>());
     }
-    if (o.contains("tag")) {
-      if (!o["tag"].is_string()) fail(f, p + "/tag", "a text");
-      obj->set_tag(o["tag"].get<std::string>());
+    if (const json* tag = keys[kTag]) {
+      if (!tag->is_string()) fail(f, p + "/tag", "a text");
+      obj->set_tag(tag->get_ref<const std::string&>());
     }
-    if (o.contains("active")) {
-      if (!o["active"].is_boolean()) fail(f, p + "/active", "true or false");
-      obj->set_active(o["active"].get<bool>());
+    if (const json* active = keys[kActive]) {
+      if (!active->is_boolean()) fail(f, p + "/active", "true or false");
+      obj->set_active(active->get<bool>());
     }
-    if (o.contains("survive")) {
-      if (!o["survive"].is_boolean()) fail(f, p + "/survive", "true or false");
-      if (o["survive"].get<bool>()) obj->mark_survive();
+    if (const json* survive = keys[kSurvive]) {
+      if (!survive->is_boolean()) fail(f, p + "/survive", "true or false");
+      if (survive->get<bool>()) obj->mark_survive();
     }
-    read_transform(obj, o, f, p);
+    read_transform(obj, keys, f, p);
   }
 
   SceneObject* read_object(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
                            const std::string& scope, std::vector<SceneObject*>& roots) {
-    static const std::set<std::string> keys = {"id", "name", "tag", "active", "position", "rotation",
-                                               "scale", "survive", "components", "children", "comment"};
-    for (auto& [k, v] : o.items())
-      if (!keys.count(k)) fail(f, p + "/" + k, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
-    if (!o.contains("name")) fail(f, p + "/name", "a name for the object");
+    Keys keys;
+    if (const std::string* bad = gather(o, kObjectKeys, keys))
+      fail(f, p + "/" + *bad, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
+    if (!keys[kName]) fail(f, p + "/name", "a name for the object");
     SceneObject* obj = world_.create_object("", parent);
     created.push_back(obj);
     if (!parent) roots.push_back(obj);
-    read_common(obj, o, f, p, scope);
-    if (o.contains("components")) {
-      const json& cs = o["components"];
-      if (!cs.is_array()) fail(f, p + "/components", "a list of components");
-      for (std::size_t i = 0; i < cs.size(); ++i) read_component(obj, cs[i], f, p + "/components/" + std::to_string(i), scope);
+    read_common(obj, keys, f, p, scope);
+    if (const json* cs = keys[kComponents]) {
+      if (!cs->is_array()) fail(f, p + "/components", "a list of components");
+      for (std::size_t i = 0; i < cs->size(); ++i)
+        read_component(obj, (*cs)[i], f, p + "/components/" + std::to_string(i), scope);
     }
-    if (o.contains("children")) read_children(o["children"], f, p + "/children", obj, scope);
+    if (const json* children = keys[kChildren]) read_children(*children, f, p + "/children", obj, scope);
     return obj;
   }
 
-  void read_component(SceneObject* obj, const json& c, const std::string& f, const std::string& p,
-                      const std::string& scope) {
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+  void read_component(SceneObject* obj, const json& c, const std::string& f, std::string p, const std::string& scope) {
+    auto type = c.is_object() ? c.find("type") : c.end();
+    if (!c.is_object() || type == c.end() || !type->is_string())
       fail(f, p, "a component {\"type\": \"Name\", fields...}");
-    const std::string tn = c["type"].get<std::string>();
-    const TypeInfo* t = world_.registry().find(tn);
+    const std::string& tn = type->get_ref<const std::string&>();
+    const TypeInfo* t = component_type(tn);
     if (!t || !t->create) fail(f, p + "/type", "a known component type (no type \"" + tn + "\")");
-    if (c.contains("enabled") && !c["enabled"].is_boolean()) fail(f, p + "/enabled", "true or false");
+    auto enabled = c.find("enabled");
+    if (enabled != c.end() && !enabled->is_boolean()) fail(f, p + "/enabled", "true or false");
     Component* comp = obj->add_component(t->create());
-    if (c.contains("enabled")) comp->set_enabled(c["enabled"].get<bool>());
-    pending_.push_back(PendingFields{comp, t, &c, f, p, scope});
+    if (enabled != c.end()) comp->set_enabled(enabled->get<bool>());
+    pending_.push_back(PendingFields{comp, t, &c, intern(f), intern(scope), std::move(p)});
+  }
+
+  // Component types by name, remembered for the load (a scene names a few dozen, thousands of times).
+  const TypeInfo* component_type(const std::string& name) {
+    auto it = types_.find(name);
+    if (it != types_.end()) return it->second;
+    const TypeInfo* t = world_.registry().find(name);
+    types_.emplace(name, t);
+    return t;
+  }
+
+  // One stored copy of each file name and scope the pending fields refer to; runs of components
+  // from the same file and scope share the last one.
+  const std::string* intern(const std::string& text) {
+    for (const std::string* last : {last_interned_[0], last_interned_[1]})
+      if (last && *last == text) return last;
+    const std::string* kept = &interned_.emplace_back(text);
+    last_interned_[1] = last_interned_[0];
+    last_interned_[0] = kept;
+    return kept;
   }
 
   void read_prefab_instance(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
                             const std::string& scope, std::vector<SceneObject*>& roots) {
-    static const std::set<std::string> keys = {"prefab", "id", "name", "tag", "active", "position",
-                                               "rotation", "scale", "set", "comment", "children"};
-    for (auto& [k, v] : o.items())
-      if (!keys.count(k)) fail(f, p + "/" + k, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
-    if (!o["prefab"].is_string()) fail(f, p + "/prefab", "the path of a prefab file");
+    Keys keys;
+    if (const std::string* bad = gather(o, kInstanceKeys, keys))
+      fail(f, p + "/" + *bad, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
+    if (!keys[kPrefab]->is_string()) fail(f, p + "/prefab", "the path of a prefab file");
     const Prefab* pf = nullptr;
-    pf = world_.assets().prefab(o["prefab"].get<std::string>());
+    pf = world_.assets().prefab(keys[kPrefab]->get_ref<const std::string&>());
     if (prefab_stack_.count(pf->name)) fail(f, p + "/prefab", "no prefab that contains itself");
     prefab_stack_.insert(pf->name);
     // The instance's objects get ids under "<instance id>/" (or a unique hidden scope).
-    const std::string inst = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>()
-                                                                     : "~" + std::to_string(++anon_);
-    const std::string inner = scope + inst + "/";
+    const json* id = keys[kId];
+    const std::string inner = scope + (id && id->is_string() ? id->get_ref<const std::string&>() : "~" + std::to_string(++anon_)) + "/";
     std::vector<SceneObject*> r;
-    const json& root = pf->root.contains("object") ? pf->root["object"] : pf->root;
-    SceneObject* obj = read_object(root, pf->file.string(), pf->root.contains("object") ? "/object" : "", parent, inner, r);
+    auto object = pf->root.find("object");
+    const bool wrapped = object != pf->root.end();
+    SceneObject* obj = read_object(wrapped ? *object : pf->root, pf->file.string(), wrapped ? "/object" : "", parent, inner, r);
     if (!parent) roots.push_back(obj);
-    read_common(obj, o, f, p, scope);  // the instance's id names its root in the outer scope
-    if (o.contains("children")) read_children(o["children"], f, p + "/children", obj, scope);
-    if (o.contains("set")) {
-      const json& s = o["set"];
+    read_common(obj, keys, f, p, scope);  // the instance's id names its root in the outer scope
+    if (keys[kChildren]) read_children(*keys[kChildren], f, p + "/children", obj, scope);
+    if (keys[kSet]) {
+      const json& s = *keys[kSet];
       if (!s.is_object()) fail(f, p + "/set", "{\"#local:Type\": {field: value}}");
       for (auto& [target, fields] : s.items()) {
         const std::string sp = p + "/set/" + target;
@@ -298,17 +393,21 @@ class Loader final : public LoadContext {
           comp->set_enabled(fields["enabled"].get<bool>());
         }
         // Overrides are wired from the instance's scope after the prefab's own values.
-        pending_.push_back(PendingFields{comp, t, &fields, f, sp, scope});
+        pending_.push_back(PendingFields{comp, t, &fields, intern(f), intern(scope), sp});
       }
     }
     prefab_stack_.erase(pf->name);
   }
 
   World& world_;
-  std::map<std::string, SceneObject*> ids_;
+  std::unordered_map<std::string, SceneObject*> ids_;
   std::set<std::string> includes_;
+  std::set<std::string> asked_;  // include files already handed to the parsing threads
   std::set<std::string> prefab_stack_;
   std::vector<PendingFields> pending_;
+  std::unordered_map<std::string, const TypeInfo*> types_;
+  std::deque<std::string> interned_;
+  const std::string* last_interned_[2] = {};
   std::string scope_;
   int anon_ = 0;
   int depth_ = 0;
@@ -319,6 +418,10 @@ class Loader final : public LoadContext {
 template <class Read>
 std::vector<SceneObject*> read_detached(World& world, Read&& read) {
   Loader loader(world);
+  struct Settle {  // the parsing threads end with the read, whichever way it ends
+    AssetDb& assets;
+    ~Settle() { assets.settle(); }
+  } settle{world.assets()};
   try {
     std::vector<SceneObject*> roots = read(loader);
     loader.wire();

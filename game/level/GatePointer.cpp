@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,10 @@ void GatePointer::late_update() {
   if (t && (metres != shown_metres_ || kind != shown_kind_)) {  // new text only when it changes
     shown_metres_ = metres;
     shown_kind_ = kind;
-    std::string what = finish ? "FINISH " : "GATE ";
-    if (kind >= 2) what = "TURN BACK: " + what;
-    t->text = what + std::to_string(metres) + " m";
+    // Formatted in place: the label keeps its capacity, so a changing distance allocates nothing.
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%s%d m", kind >= 2 ? "TURN BACK: " : "", finish ? "FINISH " : "GATE ", metres);
+    t->text.assign(buf);
   }
 }
 

@@ -169,7 +169,8 @@ float Autopilot::yield_speed(const Vehicle& v, float dt) {
   if (!line_ || line_->yieldTo.empty()) return 1e9f;
   scratch_.clear();
   world_.find_all_with_tag(line_->yieldTo, scratch_);
-  std::vector<Seen> now;
+  std::vector<Seen>& now = traffic_next_;  // kept between steps so a step allocates nothing
+  now.clear();
   float best = 1e9f;
   const float half = 0.5f * std::max(v.wheelbase() + 2.0f, 2.0f);
   for (SceneObject* o : scratch_) {

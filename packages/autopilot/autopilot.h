@@ -74,6 +74,7 @@ class Autopilot final : public AutoDriver {
     Vec3 velocity;
   };
   std::vector<Seen> traffic_;  // the yield-tag bodies of the last step, to judge their motion
+  std::vector<Seen> traffic_next_;  // this step's, swapped into traffic_ at its end
   std::vector<SceneObject*> scratch_;
 };
 

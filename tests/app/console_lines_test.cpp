@@ -100,10 +100,7 @@ TEST(Console, FloatArgumentsAreFinite) {
 // The README's console section is the table itself: a command added, renamed or dropped in one
 // and not the other fails here.
 TEST(Console, ReadmeListsTheCommandTable) {
-  std::ifstream in(std::filesystem::path(R20_SOURCE_DIR) / "README.md");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string readme = ss.str();
+  const std::string readme = read_bytes(std::filesystem::path(R20_SOURCE_DIR) / "README.md");
   const auto section = readme.find("## The console");
   ASSERT_NE(section, std::string::npos);
   const auto open = readme.find("```\n", section);

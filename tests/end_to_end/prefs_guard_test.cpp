@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 const std::string kSave = "{\n  \"version\": 1,\n  \"ints\": {\n    \"Secore\": 3400,\n    \"UnlockStatus\": 7\n  }\n}\n";
 const fs::path kLevel1Complete = fs::path(R20_SOURCE_DIR) / "tests/scenarios/level_01_gates_complete.r20";
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "engine/core/registry.h"
@@ -26,6 +27,13 @@ const Registry& layer_registry() {
     return r;
   }();
   return reg;
+}
+
+std::string read_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 std::filesystem::path real_assets() { return std::filesystem::path(R20_SOURCE_DIR) / "assets"; }

@@ -16,6 +16,8 @@ namespace r20::test {
 
 std::filesystem::path temp_dir(const std::string& prefix);
 std::filesystem::path real_assets();  // the game's assets/ folder
+// A file's bytes as they are on disk; "" when it cannot be opened.
+std::string read_bytes(const std::filesystem::path& file);
 
 struct LaunchSetup {
   std::filesystem::path assets;    // empty: real_assets()

@@ -2,6 +2,7 @@
 // What the renderer keeps per uploaded resource.
 #include <epoxy/gl.h>  // GL types; the first GL header everywhere
 
+#include <glm/vec3.hpp>
 #include <vector>
 
 namespace r20::gl {
@@ -11,6 +12,7 @@ struct GpuMesh {
   GLuint vbo = 0;
   GLuint ebo = 0;
   GLsizei index_count = 0;
+  glm::vec3 centre{0.0f};  // the middle of its vertices' bounds, in its own space
 };
 
 // Both indexed by id; slot 0 of the textures is a white pixel, used for "no texture".

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/common.hpp>
 #include <stdexcept>
 
 #include "engine/render/gl/image_io.h"
@@ -66,6 +67,7 @@ struct Renderer::Impl {
   UiPass ui;
   TextCache text;
   float anisotropy = 1.0f;  // 1: off
+  unsigned passes = all_passes;
 
   Impl(Window& w, const RendererOptions& o)
       : window(w), scene(o.shadow_map_size, !software_renderer()), text(o.font_regular, o.font_bold, o.text_cache_entries) {}
@@ -87,6 +89,13 @@ struct Renderer::Impl {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     gm.index_count = static_cast<GLsizei>(indices.size());
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    if (!data.positions.empty()) lo = hi = data.positions[0];
+    for (const auto& p : data.positions) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    gm.centre = (lo + hi) * 0.5f;
   }
 
   GLuint make_texture(int width, int height, const std::uint8_t* rgba,
@@ -224,10 +233,12 @@ void Renderer::begin_frame(int width, int height, glm::vec4 clear_colour) {
 }
 
 void Renderer::draw_scene(const SceneView& view) {
-  impl_->scene.draw(view, impl_->viewport, impl_->meshes, impl_->textures, impl_->stats);
+  impl_->scene.draw(view, impl_->viewport, impl_->meshes, impl_->textures, impl_->stats,
+                    impl_->passes);
 }
 
 void Renderer::draw_ui(const UiList& ui) {
+  if (!(impl_->passes & pass_ui)) return;
   impl_->ui.draw(ui, impl_->viewport, impl_->text, impl_->textures, impl_->stats);
 }
 
@@ -265,6 +276,8 @@ glm::ivec2 Renderer::measure_text(const std::string& text, int size, bool bold, 
   const TextTexture* t = impl_->text.get(text, size, bold, wrap_width, HAlign::left);
   return t ? glm::ivec2{t->width, t->height} : glm::ivec2{0};
 }
+
+void Renderer::set_passes(unsigned passes) { impl_->passes = passes & all_passes; }
 
 const FrameStats& Renderer::frame_stats() const { return impl_->stats; }
 

@@ -35,6 +35,16 @@ struct TextureOptions {
   bool repeat = true;  // tile outside 0..1; false: clamp to the edge
 };
 
+// Parts of a frame that can be left out, to measure what each costs (benchmarks only).
+enum Pass : unsigned {
+  pass_shadows = 1u << 0,
+  pass_opaque = 1u << 1,
+  pass_sky = 1u << 2,
+  pass_blended = 1u << 3,
+  pass_ui = 1u << 4,
+  all_passes = 0x1fu,
+};
+
 // Counted since begin_frame().
 struct FrameStats {
   int draw_calls = 0;
@@ -76,6 +86,9 @@ class Renderer {
 
   // Size of a text as draw_ui would draw it, in pixels.
   glm::ivec2 measure_text(const std::string& text, int size, bool bold = false, int wrap_width = 0);
+
+  // Which passes draw (all by default); what is left out draws nothing at all.
+  void set_passes(unsigned passes);
 
   const FrameStats& frame_stats() const;
   const TextCacheStats& text_stats() const;

@@ -3,6 +3,7 @@
 #include "engine/render/gl/scene_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -59,7 +60,13 @@ uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); 0 turns fog off
 out vec4 o_colour;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Only multiplies and fract(): a software driver's sin() costs many times more, and the
+// ground's patterns call this five times a pixel.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
   vec2 i = floor(p);
   vec2 f = fract(p);
@@ -72,7 +79,11 @@ float band(float x, float a, float b) { return step(a, x) * step(x, b); }
 void main() {
   // No discard: a software driver then skips hidden pixels before shading them (opaque items
   // are drawn nearest kinds first, the ground and the sky last); see-through ones blend instead.
+#if TEXTURED
   vec4 base = texture(u_texture, v_uv) * u_colour;
+#else  // most items: a read of the white pixel per pixel saved
+  vec4 base = u_colour;
+#endif
   vec3 rgb = base.rgb;
   vec3 n = normalize(v_normal);
   float shine = 0.0;   // strength of the sun's glint
@@ -140,20 +151,23 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
-// One triangle over the whole screen at the far plane; each pixel works out its own direction.
+// One triangle over the whole screen at the far plane, drawn only where nothing else was.
 const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inverse;  // clip space back to world
+uniform vec3 u_camera;
+out vec3 v_dir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_ndc = p;
+  // The far point less the camera, both times w: linear across the screen, so it interpolates
+  // exactly, and w > 0 leaves its direction unchanged. Each pixel only normalises it.
+  vec4 far = u_inverse * vec4(p, 1.0, 1.0);
+  v_dir = far.xyz - u_camera * far.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverse;  // clip space back to world
-uniform vec3 u_camera;
+in vec3 v_dir;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_fog;
@@ -161,8 +175,7 @@ uniform vec3 u_to_light;
 uniform vec3 u_sun;
 out vec4 o_colour;
 void main() {
-  vec4 far = u_inverse * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - u_camera);
+  vec3 dir = normalize(v_dir);
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 rgb = mix(u_horizon, u_top, sqrt(up));
   rgb = mix(u_fog, rgb, smoothstep(0.0, 0.12, dir.y));
@@ -187,9 +200,10 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     : shadow_program_("shadow", kShadowVertex, kShadowFragment),
       sky_program_("sky", kSkyVertex, kSkyFragment),
       shadow_size_(shadow_map_size) {
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kShadings; ++i) {
     Shading& v = shading_[i];
-    const std::string fragment = "#define SURFACE " + std::to_string(i) + "\n" + kFragment;
+    const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
+                                 std::to_string(i >> 3) + "\n" + kFragment;
     v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
     const Program& p = v.program;
     v.model = p.uniform("u_model");
@@ -321,7 +335,7 @@ void ScenePass::draw_sky(const SceneView& view, const glm::mat4& view_proj, glm:
 }
 
 void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
-                     const TextureTable& textures, FrameStats& stats) {
+                     const TextureTable& textures, FrameStats& stats, unsigned passes) {
   const auto& items = view.items;
   opaque_.clear();
   blended_.clear();
@@ -334,9 +348,16 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     if (it.colour.a < 1.0f) {
       blended_.push_back({(view.camera.view * it.model[3]).z, i});
     } else {
-      // Group by surface, texture, then mesh, to cut state changes.
+      // Grouped by surface and texture to cut state changes, then nearest first, so that what
+      // stands behind fails the depth test before it is shaded.
+      const glm::vec3 centre = it.model * glm::vec4(meshes[it.mesh].centre, 1.0f);
+      const float z = std::max((view.camera.view * glm::vec4(centre, 1.0f)).z, 0.0f);
+      // A float that is not negative orders as its bits do; the top 24 of 31 are plenty here.
+      const std::uint64_t depth = std::bit_cast<std::uint32_t>(z) >> 7;
       const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x80u : 0u);
-      opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture} << 32) | it.mesh, i});
+      opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture & 0xffffu} << 40) | (depth << 16) |
+                             (it.mesh & 0xffffu),
+                         i});
     }
   }
   std::stable_sort(opaque_.begin(), opaque_.end(),
@@ -345,7 +366,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   std::stable_sort(blended_.begin(), blended_.end(),
                    [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
 
-  const bool shadowed = view.shadows.enabled && shadow_fbo_ != 0;
+  const bool shadowed = view.shadows.enabled && shadow_fbo_ != 0 && (passes & pass_shadows);
   glm::mat4 light_view_proj{1.0f};
   if (shadowed) light_view_proj = draw_shadows(view, meshes, stats);
   glViewport(0, 0, viewport.x, viewport.y);
@@ -388,23 +409,24 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   }
 
   GLuint bound_vao = 0, bound_tex = ~0u;
-  int bound_surface = -1, bound_unlit = -1;
+  int bound_shading = -1, bound_unlit = -1;
   glm::vec4 bound_colour{-1.0f};
   glm::vec2 bound_uv{-1.0f};
   bool front_cw = true;
   const Shading* v = nullptr;
   auto draw_one = [&](const DrawItem& it) {
     const GpuMesh& m = meshes[it.mesh];
-    if (static_cast<int>(it.surface) != bound_surface) {
-      bound_surface = static_cast<int>(it.surface);
-      v = &shading_[bound_surface & 7];
+    const GLuint tex =
+        it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
+    const int shading = (static_cast<int>(it.surface) & 7) | (tex != textures[0] ? 8 : 0);
+    if (shading != bound_shading) {
+      bound_shading = shading;
+      v = &shading_[shading];
       glUseProgram(v->program.id());
       bound_colour = glm::vec4{-1.0f};
       bound_uv = glm::vec2{-1.0f};
       bound_unlit = -1;
     }
-    const GLuint tex =
-        it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
     if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
     if (tex != bound_tex) glBindTexture(GL_TEXTURE_2D, bound_tex = tex);
     const glm::mat3 basis{it.model};
@@ -423,14 +445,16 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   };
 
   glDepthMask(GL_TRUE);
-  for (const Opaque& o : opaque_) draw_one(items[o.item]);
-  if (view.sky.enabled) {
+  if (passes & pass_opaque)
+    for (const Opaque& o : opaque_) draw_one(items[o.item]);
+  if (view.sky.enabled && (passes & pass_sky)) {
     draw_sky(view, view_proj, camera, to_light);
     bound_vao = 0;
-    bound_surface = -1;
+    bound_shading = -1;
   }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
-  for (const Blended& o : blended_) draw_one(items[o.item]);
+  if (passes & pass_blended)
+    for (const Blended& o : blended_) draw_one(items[o.item]);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);

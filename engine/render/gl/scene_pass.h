@@ -1,7 +1,7 @@
 #pragma once
-// The 3D pass: the sun's shadow map first, then the opaque items (grouped by surface, texture and
-// mesh), the sky where nothing was drawn, and the blended items from far to near. Lambert plus
-// ambient shading, texture times colour, surface patterns, linear fog.
+// The 3D pass: the sun's shadow map first, then the opaque items (grouped by surface and
+// texture, nearest first), the sky where nothing was drawn, and the blended items from far to
+// near. Lambert plus ambient shading, texture times colour, surface patterns, linear fog.
 //
 #include <epoxy/gl.h>  // GL types; the first GL header everywhere
 
@@ -26,11 +26,11 @@ class ScenePass {
 
   // Leaves the default framebuffer bound with `viewport` set.
   void draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
-            const TextureTable& textures, FrameStats& stats);
+            const TextureTable& textures, FrameStats& stats, unsigned passes);
 
  private:
   struct Opaque {
-    std::uint64_t key;  // surface, texture, then mesh
+    std::uint64_t key;  // surface, texture, distance, then mesh
     std::uint32_t item;
   };
   struct Blended {
@@ -41,14 +41,15 @@ class ScenePass {
   void draw_sky(const SceneView& view, const glm::mat4& view_proj, glm::vec3 camera,
                 glm::vec3 to_light);
 
-  // One program per surface: a software driver runs every branch of a shader for every pixel,
-  // so each surface gets only its own pattern, chosen when the shader is built.
+  // One program per surface, with and without a texture: a software driver runs every branch
+  // of a shader for every pixel, so each gets only its own work, chosen when it is built.
   struct Shading {
     Program program;
     GLint model, normal_matrix, view_proj, light_view_proj, camera, colour, unlit, uv_scale, time,
         to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, shadowed;
   };
-  Shading shading_[8];
+  static constexpr int kShadings = 16;  // surface | 8 when textured
+  Shading shading_[kShadings];
   Program shadow_program_, sky_program_;
   GLint s_model_, s_light_view_proj_;
   GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_;

@@ -32,6 +32,13 @@ out vec4 o_colour;
 void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
 )";
 
+// Panels and bars sample nothing: a software driver saves a texture read on every pixel.
+const char* kPlainFragment = R"(in vec2 v_uv;
+in vec4 v_colour;
+out vec4 o_colour;
+void main() { o_colour = v_colour; }
+)";
+
 template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
@@ -41,9 +48,10 @@ Overloaded(Ts...) -> Overloaded<Ts...>;  // clang 14 needs the guide
 
 }  // namespace
 
-UiPass::UiPass() : program_("ui", kVertex, kFragment) {
+UiPass::UiPass() : program_("ui", kVertex, kFragment), plain_("ui plain", kVertex, kPlainFragment) {
   u_viewport_ = program_.uniform("u_viewport");
   u_texture_ = program_.uniform("u_texture");
+  p_viewport_ = plain_.uniform("u_viewport");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -81,6 +89,8 @@ void UiPass::quad(const Rect& r, glm::vec4 uv, glm::vec4 colour, GLuint texture)
 
 void UiPass::flush() {
   if (vertices_.empty()) return;
+  const GLuint program = texture_ == white_ ? plain_.id() : program_.id();
+  if (program != bound_program_) glUseProgram(bound_program_ = program);
   glBindTexture(GL_TEXTURE_2D, texture_);
   // Orphan and refill: the driver need not wait for last frame's draw to finish.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
@@ -99,13 +109,15 @@ void UiPass::draw(const UiList& ui, glm::ivec2 viewport, TextCache& text,
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.id());
+  glUseProgram(plain_.id());
+  glUniform2f(p_viewport_, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+  glUseProgram(bound_program_ = program_.id());
   glUniform2f(u_viewport_, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
   glUniform1i(u_texture_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  texture_ = textures[0];
+  texture_ = white_ = textures[0];
   const glm::vec4 full_uv{0, 0, 1, 1};
 
   auto resolve = [&](TextureId id) {

@@ -35,8 +35,9 @@ class UiPass {
   void quad(const Rect& r, glm::vec4 uv, glm::vec4 colour, GLuint texture);
   void flush();
 
-  Program program_;
-  GLint u_viewport_, u_texture_;
+  Program program_, plain_;  // textured; plain colour (for the white texture)
+  GLint u_viewport_, u_texture_, p_viewport_;
+  GLuint white_ = 0, bound_program_ = 0;
   GLuint vao_ = 0, vbo_ = 0;
   GLuint texture_ = 0;            // texture of the batch being built
   std::vector<Vertex> vertices_;  // reused every frame

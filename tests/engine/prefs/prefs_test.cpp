@@ -1,6 +1,7 @@
 // The preferences store: reads, writes, reloads, damaged files set aside, write failures, and a
 // writer process killed at random moments (PrefsCrash).
 #include "engine/prefs/prefs.h"
+#include "tests/helpers/launch.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,15 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using r20::test::read_bytes;
+
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void write_bytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -298,10 +294,7 @@ TEST_F(Prefs, DefaultDirFollowsEnvironment) {
 
 // "Count" as the file holds it now, read without opening a store (which would tidy temp files).
 std::int32_t stored_count(const fs::path& dir) {
-  std::ifstream in(dir / "prefs.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
+  const std::string text = read_bytes(dir / "prefs.json");
   const auto at = text.find("\"Count\"");
   if (at == std::string::npos) return 0;
   const auto colon = text.find(':', at);

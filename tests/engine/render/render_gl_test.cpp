@@ -534,6 +534,61 @@ TEST_F(RenderGl, TexturesKeepTheirOrientation) {
   EXPECT_THROW(r().load_texture_png(path), std::runtime_error);
 }
 
+// Plain panels and pictures take turns in one overlay: each keeps its own colour, whichever
+// came before it (they are drawn by different programs).
+TEST_F(RenderGl, PlainPanelsAndPicturesInTurn) {
+  const std::uint8_t green[] = {0, 255, 0, 255};
+  const TextureId tex = r().upload_texture(1, 1, green, {.smooth = false});
+  const UiList ui{UiRect{{0, 0, 40, 40}, {1, 0, 0, 1}},        UiRect{{40, 0, 40, 40}, {1, 1, 1, 1}, tex},
+                  UiRect{{80, 0, 40, 40}, {1, 1, 0, 1}},       UiRect{{120, 0, 40, 40}, {0.5f, 0.5f, 1, 1}, tex},
+                  UiText{"T", {160, 0, 40, 40}, 30, {1, 1, 1, 1}}, UiRect{{200, 0, 40, 40}, {0, 1, 1, 1}}};
+  frame(nullptr, &ui);
+  expect_colour(pixel(20, 20), {1, 0, 0});
+  expect_colour(pixel(60, 20), {0, 1, 0});
+  expect_colour(pixel(100, 20), {1, 1, 0});
+  expect_colour(pixel(140, 20), {0, 0.5f, 0});  // the picture's colour times the tint
+  expect_colour(pixel(220, 20), {0, 1, 1});
+  EXPECT_GE(white_box({160, 0, 40, 40}).x, 0) << "the text after the pictures is missing";
+  r().free_texture(tex);
+}
+
+// A pass left out draws nothing of its own and leaves the others as they were; all of them
+// back, the frame is whole again.
+TEST_F(RenderGl, PassesLeftOutDrawNothing) {
+  SceneView v = facing_camera();
+  v.sky = {.enabled = true, .top = {0.1f, 0.2f, 0.9f}, .horizon = {0.8f, 0.8f, 0.8f}};
+  v.items.push_back({r().upload_mesh(shape("quad")), square_at(0, 1), {1, 0, 0, 1}, 0, true});
+  v.items.push_back({v.items[0].mesh, square_at(1, 0.3f), {0, 1, 0, 0.5f}, 0, true});  // nearer
+  const UiList ui{UiRect{{0, kHeight - 20, 20, 20}, {1, 1, 0, 1}}};  // over the sky below the horizon
+  const glm::ivec2 centre{kWidth / 2, kHeight / 2}, square{kWidth / 2 + 25, kHeight / 2},
+      sky{4, kHeight / 2}, panel{10, kHeight - 10};
+  const struct {
+    const char* name;
+    unsigned passes;
+    glm::vec3 centre, square, sky, panel;
+    int tolerance;
+  } cases[] = {
+      {"all", all_passes, {0.5f, 0.5f, 0}, {1, 0, 0}, {0.8f, 0.8f, 0.8f}, {1, 1, 0}, 12},
+      {"no blended", all_passes & ~pass_blended, {1, 0, 0}, {1, 0, 0}, {0.8f, 0.8f, 0.8f}, {1, 1, 0}, 12},
+      {"no opaque", all_passes & ~pass_opaque, {0.4f, 0.9f, 0.4f}, {0.8f, 0.8f, 0.8f}, {0.8f, 0.8f, 0.8f}, {1, 1, 0}, 12},
+      {"no sky", all_passes & ~pass_sky, {0.5f, 0.5f, 0}, {1, 0, 0}, kClear, {1, 1, 0}, 12},
+      {"no ui", all_passes & ~pass_ui, {0.5f, 0.5f, 0}, {1, 0, 0}, {0.8f, 0.8f, 0.8f}, {0.8f, 0.8f, 0.8f}, 12},
+      {"none", 0, kClear, kClear, kClear, kClear, 2},
+      {"all again", all_passes, {0.5f, 0.5f, 0}, {1, 0, 0}, {0.8f, 0.8f, 0.8f}, {1, 1, 0}, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    r().set_passes(c.passes);
+    frame(&v, &ui);
+    expect_colour(pixel(centre.x, centre.y), c.centre, c.tolerance);
+    expect_colour(pixel(square.x, square.y), c.square, c.tolerance);
+    expect_colour(pixel(sky.x, sky.y), c.sky, c.tolerance);
+    expect_colour(pixel(panel.x, panel.y), c.panel, c.tolerance);
+  }
+  r().set_passes(all_passes);
+  r().free_mesh(v.items[0].mesh);
+}
+
 TEST_F(RenderGl, ScreenshotMatchesTheFrame) {
   const UiList ui{UiRect{{0, 0, kWidth, 20}, {1, 0, 0, 1}},
                   UiText{"shot", {0, 40, kWidth, 60}, 30}};

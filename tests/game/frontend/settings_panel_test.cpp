@@ -16,15 +16,8 @@
 namespace r20::test {
 namespace {
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 nlohmann::ordered_json player_section(const std::filesystem::path& data) {
-  return nlohmann::ordered_json::parse(read_file(data / "settings.json"))["player"];
+  return nlohmann::ordered_json::parse(read_bytes(data / "settings.json"))["player"];
 }
 
 TEST(SettingsPanel, AVolumeSetInThePanelIsSavedInSettingsJsonAndSurvivesARelaunch) {
@@ -48,7 +41,7 @@ TEST(SettingsPanel, AVolumeSetInThePanelIsSavedInSettingsJsonAndSurvivesARelaunc
     m.click("SettingsBack");
     EXPECT_FALSE(m.active("SettingsPanel"));
   }
-  const std::string prefs = read_file(data / "prefs.json");
+  const std::string prefs = read_bytes(data / "prefs.json");
   EXPECT_EQ(prefs.find("music"), std::string::npos) << prefs;
   EXPECT_EQ(prefs.find("volume"), std::string::npos) << prefs;
   {
@@ -96,7 +89,7 @@ TEST(SettingsPanel, SavingKeepsThePlayersOtherSettingsAndSetsADamagedFileAside) 
       m.click("SettingsButton");
       m.click("SettingsMusicUp");
     }
-    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(read_file(data / "settings.json"));
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(read_bytes(data / "settings.json"));
     EXPECT_EQ(j["ads"]["game_id"], "player-game");
     EXPECT_EQ(j["player"]["music_volume"], 0.6);
     std::filesystem::remove_all(data);

@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool logged(World& world, const std::string& part) {
   for (const std::string& line : world.log().lines())
     if (line.find(part) != std::string::npos) return true;
@@ -96,9 +89,9 @@ TEST(SettingsSaving, ALaunchThatDoesNotHoldTheDataFolderSavesNoSettings) {
     m.click("SettingsButton");
     m.click("SettingsMusicUp");
   }
-  const auto saved = nlohmann::json::parse(read_bytes(data / "settings.json"));
-  EXPECT_EQ(saved["player"]["music_volume"], 0.6);
-  EXPECT_EQ(saved["ads"]["game_id"], "player-game");
+  const auto saved = nlohmann::ordered_json::parse(read_bytes(data / "settings.json"));
+  EXPECT_EQ(saved.at("player").at("music_volume").get<double>(), 0.6);
+  EXPECT_EQ(saved.at("ads").at("game_id").get<std::string>(), "player-game");
   fs::remove_all(data);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/shell/shared_state.h"
+#include "tests/helpers/launch.h"
 
 namespace r20::test {
 namespace {
@@ -90,13 +91,6 @@ std::vector<std::string> misplaced_keys(const std::string& src, bool scripts) {
   return found;
 }
 
-std::string read(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 }  // namespace
 
 TEST(SavedKeys, ScannerSeesKeysInCodeButNotInCommentsOrReflectionNames) {
@@ -131,7 +125,7 @@ TEST(SavedKeys, NoKeyIsSpeltOutsideTheSharedStateFile) {
       const auto ext = e.path().extension();
       if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h") || e.path() == home) continue;
       ++scanned;
-      for (const std::string& p : misplaced_keys(read(e.path()), scripts))
+      for (const std::string& p : misplaced_keys(read_bytes(e.path()), scripts))
         problems.push_back(fs::relative(e.path(), root).string() + " " + p);
     }
   }
