@@ -51,6 +51,18 @@ async function headlessRun(context, query, ms) {
 }
 
 function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
+const green = c => c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 40;
+
+// Waits (screenshot by screenshot) until the point shows a green control, such as Play once the
+// menu is up: a slow machine takes longer over the start-up scene and the panels' moves.
+async function untilGreen(page, at, ms) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const p = await picture(page, await page.screenshot(), Math.round(at.x), Math.round(at.y));
+    if (green(p.at) || Date.now() >= end) return p.at;
+    await page.waitForTimeout(250);
+  }
+}
 
 (async () => {
   // Software WebGL; the browser's own rule for sound (it starts only after a gesture) stays on.
@@ -65,10 +77,11 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
       const errors = page.errors;
       await page.goto(config.url);
       const started = await waitFor(page, () => window.route20 !== undefined, null, 60000);
-      await page.waitForTimeout(6000);  // the start-up scene, then the menu
+      const play = centre(config.rects.PlayButton);
+      await untilGreen(page, play, 60000);  // the start-up scene, then the menu
+      await page.waitForTimeout(500);        // its buttons settled
       const shot = await page.screenshot();
       if (config.shots) fs.writeFileSync(path.join(config.shots, 'web_menu_1280x720.png'), shot);
-      const play = centre(config.rects.PlayButton);
       const menu = await picture(page, shot, Math.round(play.x), Math.round(play.y));
       check('the menu appears (not a blank frame)', started && errors.length === 0 && menu.colours > 20 && menu.spread > 20,
             `started=${started} errors=${errors.join('; ')} colours=${menu.colours} spread=${menu.spread.toFixed(1)}`);
@@ -92,12 +105,11 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
             page.url().startsWith(config.url), `new tab "${link}"`);
       await page.waitForTimeout(500);
       await page.touchscreen.tap(play.x, play.y);
-      await page.waitForTimeout(1500);
+      const sel = centre(config.rects.SelectVehicleButton);
+      await untilGreen(page, sel, 10000);
       const after = await page.screenshot();
       const panel = await picture(page, after, Math.round(play.x), Math.round(play.y));
-      const sel = centre(config.rects.SelectVehicleButton);
       const selPx = (await picture(page, after, Math.round(sel.x), Math.round(sel.y))).at;
-      const green = c => c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 40;
       // Play (green) has gone from its place and the vehicle panel's green select button shows.
       check('a tap on Play opens the vehicle panel', green(menu.at) && !green(panel.at) && green(selPx),
             `play before=${menu.at} after=${panel.at} select=${selPx}`);
@@ -164,7 +176,9 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
       });
       await page.goto(config.url);
       await waitFor(page, () => window.route20 !== undefined, null, 60000);
-      await page.waitForTimeout(6000);
+      const play = centre(config.rects.PlayButton), sel = centre(config.rects.SelectVehicleButton);
+      await untilGreen(page, play, 60000);
+      await page.waitForTimeout(500);
       await page.evaluate(() => window.testPad.plug());
       await page.waitForTimeout(300);
       const press = async i => {
@@ -173,18 +187,19 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
         await page.evaluate(b => window.testPad.button(b, false), i);
         await page.waitForTimeout(250);
       };
-      const play = centre(config.rects.PlayButton), sel = centre(config.rects.SelectVehicleButton);
-      const green = c => c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 40;
       const before = await picture(page, await page.screenshot(), Math.round(play.x), Math.round(play.y));
       await press(13);  // D-pad down: the focus comes to Play
       await press(0);   // A
-      await page.waitForTimeout(1200);
+      await untilGreen(page, sel, 10000);  // the vehicle panel's select button
       const after = await page.screenshot();
       const playAfter = (await picture(page, after, Math.round(play.x), Math.round(play.y))).at;
       const selAfter = (await picture(page, after, Math.round(sel.x), Math.round(sel.y))).at;
       check('a gamepad\'s D-pad and A open the vehicle panel from the menu',
             green(before.at) && !green(playAfter) && green(selAfter),
             `play before=${before.at} after=${playAfter} select=${selAfter}`);
+      await press(1);   // B: back to the main panel
+      const playBack = await untilGreen(page, play, 10000);
+      check('the gamepad\'s B goes back to the main menu', green(playBack), `play after B=${playBack}`);
       await page.close();
     }
 
@@ -220,12 +235,13 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
         const page = await phone.newPage();
         await page.goto(config.url);
         await waitFor(page, () => window.route20 !== undefined, null, 60000);
-        await page.waitForTimeout(6000);
+        const r = config.phoneRects[`${w}x${h}`];
+        await untilGreen(page, centre(r.PlayButton), 60000);
+        await page.waitForTimeout(500);
         const shot = await page.screenshot();
         if (config.shots) fs.writeFileSync(path.join(config.shots, `web_menu_${name}.png`), shot);
         const p = await picture(page, shot);
         check(`the menu fills a ${w}x${h} page`, p.colours > 20 && p.spread > 20, `colours=${p.colours} spread=${p.spread}`);
-        const r = config.phoneRects[`${w}x${h}`];
         for (const control of ['PlayButton', 'SelectVehicleButton', 'Level1']) {
           const c = centre(r[control]);
           await page.touchscreen.tap(c.x, c.y);
