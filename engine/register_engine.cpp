@@ -13,6 +13,10 @@
 #include "engine/scene/loader.h"
 #include "engine/ui/widgets.h"
 
+#if defined(__GLIBC__)  // known once a C library header is in
+#include <malloc.h>
+#endif
+
 namespace r20 {
 
 namespace {
@@ -28,10 +32,17 @@ nlohmann::json read_settings(const std::filesystem::path& file, Log& log) {
 }
 
 // Each scene load starts by freeing what the scene before made for itself (painted material
-// copies, meshes turned inside out): their objects have just gone.
+// copies, meshes turned inside out): their objects have just gone. Once the new scene stands, the
+// heap holds megabytes freed by the old scene and by reading the new one's file; the allocator
+// keeps those pages (only a free top of the heap is ever given back, and a scene's live objects
+// sit above them), so resident memory would settle at the largest load seen so far. Handing the
+// free pages back here, a moment the player already waits through, keeps it at what is in use.
 void load_scene_with_fresh_copies(World& world, const std::filesystem::path& file) {
   world.assets().drop_orphan_copies();
   load_scene_file(world, file);
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
 }
 
 // The services every world gets from the modules above the core: the prefs store in the data

@@ -10,7 +10,6 @@ void register_game_types(Registry& r) {
   register_scenery_types(r);
   register_audio_types(r);
   register_ads_types(r);
-  register_settings_types(r);
 }
 
 }  // namespace r20

@@ -10,5 +10,4 @@ void register_interactions_types(Registry& registry);
 void register_scenery_types(Registry& registry);
 void register_audio_types(Registry& registry);
 void register_ads_types(Registry& registry);
-void register_settings_types(Registry& registry);
 }  // namespace r20

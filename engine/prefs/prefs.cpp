@@ -1,9 +1,10 @@
 #include "engine/prefs/prefs.h"
 
+#include "engine/prefs/saved_file.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,44 +24,6 @@ namespace {
 
 // Larger than any store the game can produce; a bigger prefs.json is garbage, not read whole.
 constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
-
-std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-// Result of reading prefs.json: absent, read, or unreadable (not damaged: left where it is).
-enum class ReadResult { kAbsent, kRead, kUnreadable };
-
-ReadResult read_file(const fs::path& path, std::string& out, std::string& error) {
-  // O_NONBLOCK: a FIFO in the file's place must not hold start-up until something writes to it.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT) return ReadResult::kAbsent;
-    error = errno_text(err);
-    return ReadResult::kUnreadable;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-    ::close(fd);
-    return ReadResult::kUnreadable;
-  }
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      const int err = errno;
-      if (err == EINTR) continue;
-      error = errno_text(err);
-      ::close(fd);
-      return ReadResult::kUnreadable;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-    if (out.size() > kMaxFileBytes) break;  // caught as damaged below
-  }
-  ::close(fd);
-  return ReadResult::kRead;
-}
 
 using IntMap = std::map<std::string, std::int32_t, std::less<>>;
 
@@ -205,10 +168,6 @@ std::string timestamp_now() {
   return buf;
 }
 
-bool write_all(std::FILE* f, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-}
-
 }  // namespace
 
 Prefs::Prefs(fs::path dir, Warn warn) : dir_(std::move(dir)), file_(dir_ / kFileName), warn_(std::move(warn)) {
@@ -222,6 +181,7 @@ Prefs::Prefs(fs::path dir, Warn warn) : dir_(std::move(dir)), file_(dir_ / kFile
   if (!lock_folder()) {
     // Another launch owns the folder: its temporary files are live and its saves must not be
     // interleaved with ours. Read what it has saved so far and play on without saving.
+    folder_in_use_ = true;
     no_save_ = "the data folder " + dir_.string() + " is in use by another running launch of the game";
     this->warn("prefs: " + no_save_ + "; playing on without saving");
     load();
@@ -258,31 +218,24 @@ void Prefs::warn(const std::string& message) const {
 }
 
 void Prefs::remove_stale_temps() {
-  // A write killed between creating its temporary file and the rename leaves that file behind.
-  // The game runs one instance per data folder, so any such file at start-up is stale.
-  std::error_code ec;
-  fs::directory_iterator it(dir_, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kTempPrefix, 0) != 0) continue;
-    std::error_code type_ec, rm_ec;
-    if (it->is_regular_file(type_ec)) fs::remove(it->path(), rm_ec);
-  }
+  // A write killed between creating its temporary file and the rename leaves that file behind;
+  // with the folder locked, any such file at start-up is stale.
+  remove_saved_temps(dir_, kTempPrefix);
 }
 
 void Prefs::load() {
   std::string text, error;
-  switch (read_file(file_, text, error)) {
-    case ReadResult::kAbsent:
+  switch (read_saved_file(file_, text, error, kMaxFileBytes)) {
+    case SavedRead::kAbsent:
       return;
-    case ReadResult::kUnreadable:
+    case SavedRead::kUnreadable:
       // Not damaged, only unreadable: the player's progress may all be in it, so it stays as it
       // is and nothing is saved over it in this launch.
       if (no_save_.empty()) no_save_ = file_.string() + " could not be read (" + error + ")";
       warn("prefs: cannot read " + file_.string() + ": " + error +
            "; playing from defaults and leaving the file as it is (nothing is saved this launch)");
       return;
-    case ReadResult::kRead:
+    case SavedRead::kRead:
       break;
   }
   IntMap loaded;
@@ -368,51 +321,11 @@ bool Prefs::save() {
     return false;
   }
 
-  std::string tmpl = (dir_ / kTempPrefix).string() + "XXXXXX";
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    warn("prefs: cannot save " + file_.string() + ": cannot create a temporary file in " + dir_.string() + ": " +
-         errno_text(err) + "; the value is kept for this run");
-    return true;
-  }
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (f == nullptr) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmpl.c_str());
-    warn("prefs: cannot save " + file_.string() + ": " + errno_text(err) + "; the value is kept for this run");
-    return true;
-  }
-  const char* step = nullptr;
-  if (!write_all(f, bytes)) {
-    step = "write";
-  } else if (::fsync(fd) != 0) {
-    step = "fsync";
-  }
-  int err = errno;
-  if (std::fclose(f) != 0 && step == nullptr) {
-    step = "close";
-    err = errno;
-  }
-  if (step == nullptr && std::rename(tmpl.c_str(), file_.c_str()) != 0) {
-    step = "rename";
-    err = errno;
-  }
-  if (step != nullptr) {
-    ::unlink(tmpl.c_str());
-    warn("prefs: cannot save " + file_.string() + " (" + step + "): " + errno_text(err) +
-         "; the value is kept for this run");
-    return true;
-  }
-  // Make the rename itself durable.
-  int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    if (::fsync(dfd) != 0 && errno != EINVAL) {
-      const int err = errno;
-      warn("prefs: saved " + file_.string() + " but could not sync its folder: " + errno_text(err));
-    }
-    ::close(dfd);
+  const SavedWrite w = write_saved_file(file_, bytes, kTempPrefix);
+  if (!w.written) {
+    warn("prefs: cannot save " + file_.string() + " (" + w.problem + "); the value is kept for this run");
+  } else if (!w.problem.empty()) {
+    warn("prefs: saved " + file_.string() + " but " + w.problem);
   }
   return true;
 }

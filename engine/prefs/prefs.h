@@ -1,9 +1,9 @@
 // The preferences store: 32-bit integers by case-sensitive text key, kept in <dir>/prefs.json.
 //
 // The in-memory map is the truth for reads; the file is read once, at construction. Every write
-// rewrites the whole file at once and atomically: a uniquely named temporary file in the same
-// folder is written, flushed and synced, then renamed over prefs.json, and the folder is synced.
-// A kill at any moment leaves either the old or the new file, never a mix. A damaged file
+// rewrites the whole file at once and atomically (engine/prefs/saved_file.h): a uniquely named
+// temporary file in the same folder is written, flushed and synced, then renamed over prefs.json,
+// and the folder is synced. A kill at any moment leaves either the old or the new file, never a mix. A damaged file
 // (unparsable, truncated, a value of the wrong kind or outside 32 bits, an unknown shape) is
 // renamed aside as prefs.json.damaged-YYYYMMDD-HHMMSS[-N] with a warning, and the store starts
 // empty. Nothing here throws for a bad file or a failed write; failures go to the warn callback
@@ -46,6 +46,8 @@ class Prefs {
   const std::filesystem::path& dir() const { return dir_; }
   // Why this launch does not save (the folder is in use, the file could not be read), or empty.
   const std::string& not_saving() const { return no_save_; }
+  // True when another running launch holds the data folder: nothing else in it is written either.
+  bool folder_in_use() const { return folder_in_use_; }
 
   // Folder for saves of the program `app`: $<env_var> if set and non-empty, else
   // $XDG_DATA_HOME/<app> (when set to an absolute path), else $HOME/.local/share/<app>.
@@ -70,6 +72,7 @@ class Prefs {
   Warn warn_;
   int lock_fd_ = -1;
   std::string no_save_;
+  bool folder_in_use_ = false;
   bool warned_no_save_ = false;
   std::map<std::string, std::int32_t, std::less<>> ints_;
 };

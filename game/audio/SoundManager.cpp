@@ -2,7 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "game/settings/PlayerSettings.h"
+#include "game/shell/PlayerSettings.h"
 
 namespace r20 {
 

@@ -8,6 +8,7 @@
 #include "game/frontend/LevelStars.h"
 #include "game/frontend/Main_Menu.h"
 #include "game/frontend/PanelSwitch.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/frontend/VehicleCaption.h"
 #include "game/frontend/busselaction.h"
 #include "game/frontend/unlock.h"
@@ -28,6 +29,7 @@ void register_frontend_types(Registry& r) {
   r.add<ChangeCarColor>();
   r.add<ChangeColorInGame>();
   r.add<PanelSwitch>();
+  r.add<SettingsPanel>();
   r.add<LevelStars>();
   r.add<VehicleCaption>();
 }

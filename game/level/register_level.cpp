@@ -1,5 +1,6 @@
 #include "engine/core/registry.h"
 #include "game/level/Check_Points.h"
+#include "game/level/ControlsView.h"
 #include "game/level/Decrease_TimeScale.h"
 #include "game/level/Game_PLay.h"
 #include "game/level/Game_Paly1.h"
@@ -19,6 +20,7 @@ namespace r20 {
 void register_level_types(Registry& r) {
   r.add<Level_Manager>();
   r.add<Game_UI>();
+  r.add<ControlsView>();
   r.add<LevelComplete>();
   r.add<leval_fail>();
   r.add<Level_Complete>();

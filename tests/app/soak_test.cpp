@@ -1,10 +1,13 @@
 // Long play keeps memory flat: 300 rounds of menu -> level -> Home on one launch. Whatever a
 // scene made for itself (painted material copies, a mesh turned inside out) goes with the scene,
-// so resident memory after round 300 stays within 1 MB of round 10.
+// and the heap that scene changes free is handed back, so resident memory after round 300 stays
+// within 1 MB of round 10. R20_SOAK_TRACE=1 prints where memory sits every ten rounds.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +23,28 @@ long resident_kb() {
   long size = 0, resident = 0;
   in >> size >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// One kB figure from /proc/self/smaps_rollup ("Anonymous:", "Rss:" ...), or -1.
+long rollup_kb(const std::string& field) {
+  std::ifstream in("/proc/self/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  }
+  return -1;
+}
+
+// Where resident memory sits: the heap's bytes in use and free, mapped blocks, and the
+// anonymous versus file-backed split of what is resident.
+std::string memory_line() {
+  const struct mallinfo2 mi = mallinfo2();
+  const long rss = rollup_kb("Rss:"), anon = rollup_kb("Anonymous:");
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "rss %ld kB (anon %ld, file %ld) heap: in use %zu kB, free %zu kB, mmapped %zu kB, arenas %zu kB",
+                rss, anon, rss - anon, mi.uordblks / 1024, mi.fordblks / 1024, mi.hblkhd / 1024, mi.arena / 1024);
+  return buf;
 }
 
 // Under the address sanitizer freed memory is held in quarantine, so resident memory says nothing
@@ -46,6 +71,7 @@ TEST(Soak, MenuLevelHomeRoundsKeepMemoryFlat) {
   ASSERT_EQ(launch->scene_index(), 1);
   long at_10 = 0, at_100 = 0, at_300 = 0;
   std::size_t copies_at_10 = 0;
+  std::string memory_10;
   for (int round = 1; round <= kRounds; ++round) {
     run("call Main_Menu Select_Level " + std::to_string((round - 1) % 20 + 1));
     run("seconds 2.1");  // the level list's delay, then the gameplay scene
@@ -57,17 +83,21 @@ TEST(Soak, MenuLevelHomeRoundsKeepMemoryFlat) {
     // round so that only what the scenes keep is measured.
     run("log clear");
     ASSERT_EQ(launch->scene_index(), 1) << "round " << round;
-    if (round == 10) at_10 = resident_kb(), copies_at_10 = launch->assets().copy_count();
+    if (round % 10 == 0 && std::getenv("R20_SOAK_TRACE") != nullptr)
+      std::printf("round %d: %s\n", round, memory_line().c_str());
+    if (round == 10) at_10 = resident_kb(), copies_at_10 = launch->assets().copy_count(), memory_10 = memory_line();
     if (round == 100) at_100 = resident_kb();
     if (round == kRounds) at_300 = resident_kb();
   }
   std::printf("resident memory: round 10 %ld kB, round 100 %ld kB, round %d %ld kB (%+ld kB); scene copies %zu -> %zu\n",
               at_10, at_100, kRounds, at_300, at_300 - at_10, copies_at_10, launch->assets().copy_count());
+  std::printf("round 10: %s\nround %d: %s\n", memory_10.c_str(), kRounds, memory_line().c_str());
   if (kMeasure) {
-    // On some machines (a bare Debian 12 among them) resident memory still climbs about 3 MB
-    // between rounds 10 and 100 and then stays flat; what warms up there is not found yet. A leak
-    // of any size per round shows over the 200 rounds after that.
-    EXPECT_LE(at_300 - at_100, 1024) << "memory grew over the rounds";
+    // Round 10 is past the first-time costs (fonts, tables, the first loads of the menu and of
+    // the gameplay scene), so from there only what the rounds keep can add up. Without the free
+    // heap handed back at each scene change, a later, larger level load left about 3 MB of free
+    // but resident heap here on some machines.
+    EXPECT_LE(at_300 - at_10, 1024) << "memory grew over the rounds";
   }
   EXPECT_EQ(launch->assets().copy_count(), copies_at_10) << "copies made for a scene outlive it";
 }

@@ -39,19 +39,35 @@ TEST(PrefsGuard, UnreadableSaveIsUntouchedAfterALevelIsCompleted) {
   const auto file = data / "prefs.json";
   std::ofstream(file, std::ios::binary) << kSave;
   ::chmod(file.c_str(), 0);
-  // Root reads any file: play as an unprivileged user then, on a folder it may write to.
-  std::string as_player;
+  // Root reads any file: play as an unprivileged user then, on a folder it may write to. That
+  // user may not reach the build at all (CI builds under /root), so it plays a copy of the
+  // program, its assets and the script, in a folder anyone can read.
+  std::string as_player, program = route20_bin();
+  fs::path assets = real_assets(), script = kLevel1Complete;
   if (::geteuid() == 0) {
     if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv";
     ::chmod(dir.c_str(), 0755);
     ::chmod(data.c_str(), 0777);
     as_player = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    // A build under a private home (CI's /root) cannot be run by that user at all.
-    const std::string probe = as_player + "test -x '" + route20_bin() + "' -a -r '" + kLevel1Complete.string() + "'";
-    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "the build tree is not reachable by an unprivileged user";
+    const fs::path game = dir / "game";
+    fs::create_directories(game);
+    fs::copy_file(program, game / "route20");
+    fs::copy(assets, game / "assets", fs::copy_options::recursive);
+    fs::copy_file(script, game / script.filename());
+    program = (game / "route20").string(), assets = game / "assets", script = game / script.filename();
+    fs::permissions(game / "route20", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& e : fs::recursive_directory_iterator(game)) {
+      if (!e.is_directory() && !e.is_regular_file()) continue;
+      fs::permissions(e.path(), e.is_directory() ? fs::perms::others_read | fs::perms::others_exec : fs::perms::others_read,
+                      fs::perm_options::add);
+    }
+    fs::permissions(game, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
   }
-  const ProgramRun r = run_route20("--headless --data-dir '" + data.string() + "' --script '" + kLevel1Complete.string() +
-                                   "' </dev/null", as_player);
+  const ProgramRun r = run_route20_at(program,
+                                      "--headless --assets '" + assets.string() + "' --data-dir '" + data.string() +
+                                          "' --script '" + script.string() + "' </dev/null",
+                                      as_player);
   const std::string& out = r.output;
   const int status = r.status;
   EXPECT_EQ(status, 0) << "the level still plays and completes from defaults\n" << out;

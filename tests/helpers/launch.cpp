@@ -5,8 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/registry.h"
-#include "game/shell/scenes.h"
+#include "engine/core/registry.h"
 #include "engine/physics/physics_world.h"
 
 namespace r20::test {
@@ -18,6 +17,15 @@ std::filesystem::path temp_dir(const std::string& prefix) {
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
+}
+
+const Registry& layer_registry() {
+  static const Registry reg = [] {
+    Registry r;
+    add_layer_types(r);
+    return r;
+  }();
+  return reg;
 }
 
 std::filesystem::path real_assets() { return std::filesystem::path(R20_SOURCE_DIR) / "assets"; }
@@ -32,9 +40,9 @@ Launch::Launch(LaunchSetup setup) {
   o.assets_dir = setup.assets.empty() ? real_assets() : setup.assets;
   o.data_dir = data_dir_;
   o.load_first_scene = setup.load_first_scene;
-  world_ = std::make_unique<World>(game_registry(), std::move(o));
+  world_ = std::make_unique<World>(layer_registry(), std::move(o));
   if (setup.physics) install_physics(*world_);
-  if (setup.game_scenes) world_->set_scene_map(game_scene_map());
+  set_up_layer(*world_, setup);
 }
 
 Launch::~Launch() {

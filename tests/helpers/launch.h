@@ -8,6 +8,10 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/core/world.h"
 
+namespace r20 {
+class Registry;
+}
+
 namespace r20::test {
 
 std::filesystem::path temp_dir(const std::string& prefix);
@@ -20,6 +24,14 @@ struct LaunchSetup {
   bool physics = true;
   bool game_scenes = false;        // install the game's scene map (start-up, menu, gameplay)
 };
+
+// Each test program is one layer of the game and launches with that layer's types only: an
+// engine test cannot reach a game script by accident. The layer's file
+// (tests/helpers/layers/<layer>.cpp) names its types and what a launch adds to a new world (the
+// game's scene map needs the game layer).
+const Registry& layer_registry();
+void add_layer_types(Registry& registry);
+void set_up_layer(World& world, const LaunchSetup& setup);
 
 class Launch {
  public:

@@ -17,7 +17,11 @@ std::string route20_bin() {
 }
 
 ProgramRun run_route20(const std::string& args, const std::string& wrapper) {
-  const std::string cmd = wrapper + " env SDL_AUDIODRIVER=dummy '" + route20_bin() + "' " + args + " 2>&1";
+  return run_route20_at(route20_bin(), args, wrapper);
+}
+
+ProgramRun run_route20_at(const std::string& program, const std::string& args, const std::string& wrapper) {
+  const std::string cmd = wrapper + " env SDL_AUDIODRIVER=dummy '" + program + "' " + args + " 2>&1";
   ProgramRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

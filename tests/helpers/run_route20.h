@@ -17,6 +17,8 @@ struct ProgramRun {
 // Runs `route20 ARGS` (a shell fragment) with the dummy audio driver; `wrapper` goes in front of
 // the program (`timeout 60`, a command that changes the user).
 ProgramRun run_route20(const std::string& args, const std::string& wrapper = "");
+// The same with a copy of the program elsewhere.
+ProgramRun run_route20_at(const std::string& program, const std::string& args, const std::string& wrapper = "");
 
 // Writes `text` to a file, making its folders.
 std::filesystem::path write_text(const std::filesystem::path& file, const std::string& text);

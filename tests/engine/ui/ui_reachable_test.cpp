@@ -2,9 +2,9 @@
 // whole by a picture drawn above it; and keys that work a control only while that holds.
 #include <gtest/gtest.h>
 
+#include "engine/render/components.h"
 #include "engine/ui/reachable.h"
 #include "engine/ui/widgets.h"
-#include "packages/pathmover/path_mover.h"
 #include "tests/helpers/launch.h"
 
 namespace r20::test {
@@ -118,22 +118,21 @@ TEST(UiReachable, AnInactiveUnclickableOrUndrawnControlIsNotReachable) {
 TEST(UiReachable, AKeyWorksItsControlOnlyWhileThePlayerCouldPressIt) {
   UiRig r;
   SceneObject* panel = r.picture(r.panels, 0.8f, Vec2(0), false);
-  // The control's click pauses a mover, so a click shows on the mover.
-  SceneObject* mover_obj = r.w().create_object("Mover");
-  auto* mover = mover_obj->add_component<PathMover>();
+  // The control's click stops a particle effect, so a click shows on the effect.
+  SceneObject* effect_obj = r.w().create_object("Effect");
+  auto* effect = effect_obj->add_component<ParticleSystem>();
   ClickBinding b;
-  b.target_object = mover_obj;
-  b.target = mover;
-  b.op = r.w().registry().of(*mover)->op("Pause");
-  b.arg = 0.0f;
+  b.target_object = effect_obj;
+  b.target = effect;
+  b.op = r.w().registry().of(*effect)->op("Stop");
   r.button->onClick.push_back(b);
   r.wake();
-  r.w().adopt(mover_obj);
+  r.w().adopt(effect_obj);
   auto key = [&](const char* name) {
-    mover->Resume();
+    effect->Play();
     press_key_controls(r.w(), name);
     release_key_controls(r.w(), name);
-    return mover->paused();
+    return !effect->is_playing();
   };
   EXPECT_TRUE(key("Escape"));
   EXPECT_FALSE(key("Space"));
@@ -142,13 +141,13 @@ TEST(UiReachable, AKeyWorksItsControlOnlyWhileThePlayerCouldPressIt) {
   EXPECT_FALSE(r.button->held());
   // Held as the panel comes up: the key's release lets go of it without a click.
   panel->set_active(false);
-  mover->Resume();
+  effect->Play();
   press_key_controls(r.w(), "Escape");
   ASSERT_TRUE(r.button->held());
   panel->set_active(true);
   release_key_controls(r.w(), "Escape");
   EXPECT_FALSE(r.button->held());
-  EXPECT_FALSE(mover->paused());
+  EXPECT_TRUE(effect->is_playing());
 }
 
 }  // namespace

@@ -219,8 +219,13 @@ TEST(FrontendVehicles, BikeColourArrowsRecolourTheSharedBikeMaterial) {
     EXPECT_EQ(m.active("BikeColorBack1"), s.p1) << s.click;
     EXPECT_EQ(m.active("BikeColorBack2"), s.p2) << s.click;
   }
-  for (const char* part : {"BikeAFrame", "BikeBFrame"})
-    EXPECT_EQ(m.object(part).get_component<MeshRenderer>()->sharedMaterial, frame) << part;
+  // The showroom bikes are the game's own models: their frames wear the material the arrows paint.
+  for (const char* bike : {"BikeA", "BikeB"}) {
+    SceneObject* part = m.object(bike).find_child("Lean");
+    part = part ? part->find_child("Frame") : nullptr;
+    ASSERT_NE(part, nullptr) << bike;
+    EXPECT_EQ(part->get_component<MeshRenderer>()->sharedMaterial, frame) << bike;
+  }
 }
 
 TEST(FrontendVehicles, TheBusTurnsOnceWhenItFirstAppears) {

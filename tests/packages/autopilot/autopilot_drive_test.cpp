@@ -49,7 +49,7 @@ float off_line(const std::vector<Vec3>& pts, const Vec3& p) {
 class AutopilotLine : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AutopilotLine, DrivesAnSLineToItsEnd) {
-  Launch l;
+  Launch l(track_launch());
   World& w = l.world();
   flat_ground(w);
   const std::vector<Vec3> pts = s_line();
@@ -76,7 +76,7 @@ TEST_P(AutopilotLine, DrivesAnSLineToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Autopilot, AutopilotLine, ::testing::Values("bus", "bike_a", "bike_b"));
 
 TEST(Autopilot, FollowsTheActiveLine) {
-  Launch l;
+  Launch l(track_launch());
   World& w = l.world();
   flat_ground(w);
   add_line(w, {Vec3(0, 0, 0), Vec3(-200, 0, 0)}, false);  // another level's line: inactive
@@ -94,7 +94,7 @@ TEST(Autopilot, FollowsTheActiveLine) {
 }
 
 TEST(Autopilot, BacksOffAWallItDroveInto) {
-  Launch l;
+  Launch l(track_launch());
   World& w = l.world();
   flat_ground(w);
   static_box(w, Vec3(0.0f, 2.0f, 7.5f), Vec3(30.0f, 4.0f, 1.0f));  // just in front of the bus's nose

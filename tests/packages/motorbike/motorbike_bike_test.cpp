@@ -14,27 +14,18 @@
 namespace r20::test {
 namespace {
 
-struct BikeWorld {
-  Launch l;
-  SceneObject* bike = nullptr;
-  BikeControl* ctl = nullptr;
-  float lowest_up = 1.0f;
+struct BikeWorld : OneVehicle {
+  SceneObject* bike = vehicle;
+  BikeControl* ctl = bike->get_component<BikeControl>();
   float widest_lean = 0.0f;
   float path = 0.0f;  // metres driven
 
-  explicit BikeWorld(const std::string& prefab) {
-    flat_ground(l.world());
-    bike = spawn_vehicle(l.world(), prefab, Vec3(0.0f, 0.1f, 0.0f));
-    ctl = bike->get_component<BikeControl>();
-    step(60);
-  }
-  World& w() { return l.world(); }
+  explicit BikeWorld(const std::string& prefab) : OneVehicle(prefab, 0.1f) { step(60); }
   void step(int frames) {
     for (int i = 0; i < frames; ++i) {
       const Vec3 before = bike->position();
-      l.frames(1);
+      frame();
       path += glm::length(bike->position() - before);
-      lowest_up = std::min(lowest_up, bike->up().y);
       widest_lean = std::max(widest_lean, std::fabs(ctl->lean_angle()));
     }
   }

@@ -53,7 +53,7 @@ TEST(VehicleCamera, FitsEachVehicleLowInThePictureWithTheRoadAheadInLandscapeAnd
   } cases[] = {{"bus", 1280, 720}, {"bus", 720, 1280}, {"bike_a", 1280, 720}, {"bike_a", 720, 1280}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.vehicle) + (c.width > c.height ? " landscape" : " portrait"));
-    Launch l;
+    Launch l(track_launch());
     World& w = l.world();
     Screen::of(w).width = c.width, Screen::of(w).height = c.height;
     flat_ground(w);
@@ -101,7 +101,7 @@ TEST(VehicleCamera, RidesAlongAtSpeedAndAfterATeleportInsteadOfTrailing) {
 }
 
 TEST(VehicleCamera, SeesTheRoadAheadOfTheBusRoundACorner) {
-  Launch l;
+  Launch l(track_launch());
   World& w = l.world();
   flat_ground(w);
   SceneObject* bus = spawn_vehicle(w, "bus", Vec3(0.0f, 0.1f, 0.0f), 90.0f);  // heading +x

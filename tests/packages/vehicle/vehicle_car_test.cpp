@@ -12,32 +12,22 @@
 namespace r20::test {
 namespace {
 
-struct BusWorld {
-  Launch l;
-  SceneObject* bus = nullptr;
-  CarController* car = nullptr;
-  float lowest_up = 1.0f;  // smallest y of the bus's up axis seen while running
+struct BusWorld : OneVehicle {
+  SceneObject* bus = vehicle;
+  CarController* car = bus->get_component<CarController>();
 
-  BusWorld() {
-    flat_ground(l.world());
-    bus = spawn_vehicle(l.world(), "bus", Vec3(0.0f, 0.2f, 0.0f));
-    car = bus->get_component<CarController>();
+  BusWorld() : OneVehicle("bus", 0.2f) {
     run(1.0);  // settle on the suspension
   }
-  World& w() { return l.world(); }
   void run(double seconds) {
     const int n = static_cast<int>(seconds * 60.0 + 0.5);
-    for (int i = 0; i < n; ++i) {
-      l.frames(1);
-      lowest_up = std::min(lowest_up, bus->up().y);
-    }
+    for (int i = 0; i < n; ++i) frame();
   }
   // Runs until `done` or `limit` seconds; returns the seconds it took (limit if never).
   template <class F>
   double run_until(F done, double limit) {
     for (int i = 0; i < static_cast<int>(limit * 60.0); ++i) {
-      l.frames(1);
-      lowest_up = std::min(lowest_up, bus->up().y);
+      frame();
       if (done()) return (i + 1) / 60.0;
     }
     return limit;

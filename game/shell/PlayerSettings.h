@@ -3,7 +3,9 @@
 // driving buttons show. They live in the "player" section of settings.json in the data folder
 // (never among the saved keys of prefs.json): read at launch from assets/settings.json with the
 // player's file laid over it, and written back at once and atomically on every change, keeping
-// whatever else the player's file holds. Applied at once and at launch.
+// whatever else the player's file holds (through the same atomic writer as the saves). A launch
+// that does not hold the data folder (another one is running on it) saves no settings either.
+// Applied at once and at launch.
 #include <string>
 
 namespace r20 {
@@ -37,6 +39,7 @@ class PlayerSettings {
   World& world_;
   float music_ = 1.0f, effects_ = 1.0f;
   bool full_screen_ = false, touch_buttons_ = true;
+  bool warned_not_saving_ = false;
 };
 
 }  // namespace r20

@@ -1,8 +1,8 @@
-#include "game/settings/ControlsView.h"
+#include "game/level/ControlsView.h"
 
 #include "engine/core/registry.h"
 #include "engine/core/wired.h"
-#include "game/settings/PlayerSettings.h"
+#include "game/shell/PlayerSettings.h"
 
 namespace r20 {
 

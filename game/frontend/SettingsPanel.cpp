@@ -1,4 +1,4 @@
-#include "game/settings/SettingsPanel.h"
+#include "game/frontend/SettingsPanel.h"
 
 #include <cmath>
 #include <string>
@@ -7,7 +7,7 @@
 #include "engine/core/wired.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
-#include "game/settings/PlayerSettings.h"
+#include "game/shell/PlayerSettings.h"
 
 namespace r20 {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/reachable.h"
 #include "engine/ui/screen.h"
 #include "game/audio/SoundManager.h"
-#include "game/settings/PlayerSettings.h"
+#include "game/shell/PlayerSettings.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
 namespace r20::test {
