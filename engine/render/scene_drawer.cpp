@@ -6,6 +6,7 @@
 #include "engine/render/components.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/scene/assets.h"
+#include "engine/ui/ui_layout.h"
 
 namespace r20 {
 
@@ -22,7 +23,7 @@ void SceneDrawer::layout(SceneObject* o, const UiRect::Box& parent, float scale)
     if (button && button->held()) c = Color(Vec3(c) * 0.75f, c.a);
     if (dim) c = Color(Vec3(c) * 0.55f, c.a * 0.8f);
     if (button && button->focused()) {  // the gamepad and keyboard focus: a light frame around it
-      const float f = std::max(3.0f, 6.0f * scale);
+      const float f = std::max(3.0f, 6.0f * scale * box.s);
       ui_.push_back(gl::UiRect{gl::Rect{px.x - f, px.y - f, px.w + 2 * f, px.h + 2 * f}, Color(1.0f, 0.85f, 0.2f, 1.0f), 0});
     }
     ui_.push_back(gl::UiRect{px, c, gpu_.texture(img->picture)});
@@ -32,7 +33,7 @@ void SceneDrawer::layout(SceneObject* o, const UiRect::Box& parent, float scale)
     gl::UiText ut;
     ut.text = t->text;
     ut.rect = px;
-    ut.size = std::max(6, static_cast<int>(t->fontSize * scale + 0.5f));
+    ut.size = std::max(6, static_cast<int>(t->fontSize * box.s * scale + 0.5f));
     ut.colour = dim ? Color(Vec3(t->color) * 0.6f, t->color.a) : t->color;
     ut.align = t->alignment == 0 ? gl::HAlign::left : t->alignment == 2 ? gl::HAlign::right : gl::HAlign::centre;
     ut.bold = t->bold;
@@ -41,16 +42,16 @@ void SceneDrawer::layout(SceneObject* o, const UiRect::Box& parent, float scale)
   }
   if (button && button->live() && button->interactable)
     hits_.push_back(Hit{UiRect::Box{px.x, px.y, px.w, px.h}, Ref<Button>(const_cast<Button*>(button))});
-  for (SceneObject* c : o->children()) layout(c, box, scale);
+  const UiRect::Box inner = child_frame(*o, box);
+  for (SceneObject* c : o->children()) layout(c, inner, scale);
 }
 
 void SceneDrawer::build_ui(World& world, int width, int height) {
   ui_.clear();
   hits_.clear();
   drawn_.clear();
-  // The 1280 x 720 reference screen is scaled to fit; the longer side gets more room.
-  const float scale = std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-  const UiRect::Box screen{0, 0, static_cast<float>(width) / scale, static_cast<float>(height) / scale};
+  const float scale = ui_scale(static_cast<float>(width), static_cast<float>(height));
+  const UiRect::Box screen = ui_screen(static_cast<float>(width), static_cast<float>(height));
   for (const Canvas* c : list_.canvases(world)) layout(&c->object(), screen, scale);
 }
 

@@ -40,7 +40,8 @@ struct CoverWalk {
         covered = true;
         return;
       }
-    for (const SceneObject* c : o->children()) walk(c, b);
+    const UiRect::Box inner = child_frame(*o, b);
+    for (const SceneObject* c : o->children()) walk(c, inner);
   }
 };
 

@@ -6,8 +6,14 @@
 
 namespace r20 {
 
+float ui_scale(float width, float height) {
+  if (width <= 0.0f || height <= 0.0f) return 1.0f;
+  if (height > width) return std::min(width / 720.0f, height / 1280.0f);
+  return std::min(width / 1280.0f, height / 720.0f);
+}
+
 UiRect::Box ui_screen(float width, float height) {
-  const float scale = std::min(width / 1280.0f, height / 720.0f);
+  const float scale = ui_scale(width, height);
   return UiRect::Box{0, 0, width / scale, height / scale};
 }
 
@@ -17,7 +23,8 @@ void place(const SceneObject* o, const UiRect::Box& parent, std::vector<UiPlacem
   const UiRect* rect = o->get_component<UiRect>();
   const UiRect::Box box = rect ? rect->layout(parent) : parent;
   out.push_back(UiPlacement{o, box});
-  for (const SceneObject* c : o->children()) place(c, box, out);
+  const UiRect::Box inner = child_frame(*o, box);
+  for (const SceneObject* c : o->children()) place(c, inner, out);
 }
 }  // namespace
 

@@ -15,7 +15,11 @@ struct UiPlacement {
   UiRect::Box box;  // in reference pixels of a screen of the given size
 };
 
-// The screen's reference size: the 1280 x 720 layout scaled to fit, the longer side getting room.
+// Window pixels per reference pixel. Landscape windows fit the 1280 x 720 layout; portrait ones
+// fit a 720 x 1280 one, so that on a phone held upright controls stay finger-sized and the
+// narrower width is taken up by anchors (and by child_frame where a row cannot fit).
+float ui_scale(float width, float height);
+// The screen's reference size: the window in reference pixels, the longer side getting room.
 UiRect::Box ui_screen(float width, float height);
 std::vector<UiPlacement> lay_out_ui(const World& world, float width = 1280.0f, float height = 720.0f);
 

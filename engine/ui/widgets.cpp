@@ -1,14 +1,81 @@
 #include "engine/ui/widgets.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/world.h"
 
 namespace r20 {
 
 UiRect::Box UiRect::layout(const Box& p) const {
-  if (stretch) return Box{p.x + margin, p.y + margin, p.w - 2 * margin, p.h - 2 * margin};
-  const float ax = p.x + anchor.x * p.w + offset.x;
-  const float ay = p.y + anchor.y * p.h + offset.y;
-  return Box{ax - pivot.x * size.x, ay - pivot.y * size.y, size.x, size.y};
+  const float m = margin * p.s;
+  if (stretch) return Box{p.x + m, p.y + m, p.w - 2 * m, p.h - 2 * m, p.s};
+  const float ax = p.x + anchor.x * p.w + offset.x * p.s;
+  const float ay = p.y + anchor.y * p.h + offset.y * p.s;
+  const float w = size.x * p.s, h = size.y * p.s;
+  float x = ax - pivot.x * w;
+  // On a screen narrower than the layout, a box that would hang over a side slides in instead.
+  if (w <= p.w) {
+    if (x < p.x) x = p.x;
+    else if (x + w > p.x + p.w) x = p.x + p.w - w;
+  }
+  return Box{x, ay - pivot.y * h, w, h, p.s};
+}
+
+namespace {
+// Below this the content would be unreadable; an element placed outside on purpose (anchored at
+// an edge and reaching past it) is left alone rather than shrinking everything to nothing.
+constexpr float kSmallestFit = 0.4f;
+}  // namespace
+
+UiRect::Box child_frame(const SceneObject& o, const UiRect::Box& box) {
+  float fit = 1.0f;
+  for (const SceneObject* c : o.children()) {
+    if (!c->active_in_hierarchy()) continue;
+    const UiRect* r = c->get_component<UiRect>();
+    if (!r || r->stretch) continue;
+    // A label alone slides in; it does not shrink the controls beside it.
+    if (!c->get_component<Image>() && !c->get_component<Button>()) continue;
+    // At factor f the child spans anchor*w + f*(left .. right) across the box.
+    const float left = r->offset.x - r->pivot.x * r->size.x;
+    const float right = r->offset.x + (1.0f - r->pivot.x) * r->size.x;
+    const float room_left = r->anchor.x * box.w, room_right = (1.0f - r->anchor.x) * box.w;
+    const float s = box.s;
+    if (left * s < -room_left - 0.5f && room_left > 0.0f) {
+      const float f = room_left / (-left * s);
+      if (f >= kSmallestFit) fit = std::min(fit, f);
+    }
+    if (right * s > room_right + 0.5f && room_right > 0.0f) {
+      const float f = room_right / (right * s);
+      if (f >= kSmallestFit) fit = std::min(fit, f);
+    }
+  }
+  // A full-screen panel's controls that stand apart on the 1280-wide screen stay apart on a
+  // narrower one: controls anchored left, centre and right would otherwise close in and overlap.
+  const UiRect* own = o.get_component<UiRect>();
+  if (!own || own->stretch) {
+    const float design = 1280.0f;
+    std::vector<const UiRect*> row;
+    for (const SceneObject* c : o.children())
+      if (const UiRect* r = c->get_component<UiRect>(); r && !r->stretch && c->active_in_hierarchy()) row.push_back(r);
+    const float base = fit, s = box.s * base;
+    for (const UiRect* a : row)
+      for (const UiRect* b : row) {
+        if (a == b || b->anchor.x <= a->anchor.x) continue;
+        const float a_right = a->offset.x + (1.0f - a->pivot.x) * a->size.x;
+        const float b_left = b->offset.x - b->pivot.x * b->size.x;
+        const float ay = a->anchor.y * box.h + s * (a->offset.y - a->pivot.y * a->size.y);
+        const float by = b->anchor.y * box.h + s * (b->offset.y - b->pivot.y * b->size.y);
+        if (ay >= by + s * b->size.y || by >= ay + s * a->size.y) continue;  // not in one row
+        const float gap = b->anchor.x - a->anchor.x;
+        if (a_right - b_left <= 0.0f || gap * design < a_right - b_left) continue;  // apart anyway, or never
+        const float f = gap * box.w / (s * (a_right - b_left));
+        if (f < 1.0f && f * base >= kSmallestFit) fit = std::min(fit, f * base);
+      }
+  }
+  UiRect::Box out = box;
+  out.s = box.s * fit;
+  return out;
 }
 
 void FieldTraits<ClickBinding>::load(ClickBinding& v, const Json& j, LoadContext& ctx) {

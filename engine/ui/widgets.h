@@ -32,11 +32,17 @@ class UiRect final : public Component {
 
   struct Box {
     float x, y, w, h;
+    float s = 1.0f;  // how much the fixed sizes and offsets inside this box are shrunk to fit
     bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
   };
   // Rectangle in reference pixels, from the canvas down.
   Box layout(const Box& parent) const;
 };
+
+// The box that the children of `o` are laid out in: `box` itself, its shrink factor lowered
+// where the children's fixed sizes would overhang it sideways on a narrow (portrait) screen, so
+// that a row laid out for 1280 wide comes in, whole and in proportion, rather than off the edge.
+UiRect::Box child_frame(const SceneObject& o, const UiRect::Box& box);
 
 class Text final : public Component {
   R20_COMPONENT(Text)
