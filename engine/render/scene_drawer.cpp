@@ -42,8 +42,8 @@ void SceneDrawer::layout(SceneObject* o, const UiRect::Box& parent, float scale)
   }
   if (button && button->live() && button->interactable)
     hits_.push_back(Hit{UiRect::Box{px.x, px.y, px.w, px.h}, Ref<Button>(const_cast<Button*>(button))});
-  const UiRect::Box inner = child_frame(*o, box);
-  for (SceneObject* c : o->children()) layout(c, inner, scale);
+  const auto frames = child_frames(*o, box);
+  for (std::size_t i = 0; i < o->children().size(); ++i) layout(o->children()[i], frames[i], scale);
 }
 
 void SceneDrawer::build_ui(World& world, int width, int height) {

@@ -40,8 +40,8 @@ struct CoverWalk {
         covered = true;
         return;
       }
-    const UiRect::Box inner = child_frame(*o, b);
-    for (const SceneObject* c : o->children()) walk(c, inner);
+    const auto frames = child_frames(*o, b);
+    for (std::size_t i = 0; i < o->children().size(); ++i) walk(o->children()[i], frames[i]);
   }
 };
 

@@ -23,8 +23,8 @@ void place(const SceneObject* o, const UiRect::Box& parent, std::vector<UiPlacem
   const UiRect* rect = o->get_component<UiRect>();
   const UiRect::Box box = rect ? rect->layout(parent) : parent;
   out.push_back(UiPlacement{o, box});
-  const UiRect::Box inner = child_frame(*o, box);
-  for (const SceneObject* c : o->children()) place(c, inner, out);
+  const auto frames = child_frames(*o, box);
+  for (std::size_t i = 0; i < o->children().size(); ++i) place(o->children()[i], frames[i], out);
 }
 }  // namespace
 

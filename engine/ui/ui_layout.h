@@ -17,7 +17,7 @@ struct UiPlacement {
 
 // Window pixels per reference pixel. Landscape windows fit the 1280 x 720 layout; portrait ones
 // fit a 720 x 1280 one, so that on a phone held upright controls stay finger-sized and the
-// narrower width is taken up by anchors (and by child_frame where a row cannot fit).
+// narrower width is taken up by anchors (and by child_frames where a row cannot fit).
 float ui_scale(float width, float height);
 // The screen's reference size: the window in reference pixels, the longer side getting room.
 UiRect::Box ui_screen(float width, float height);

@@ -28,9 +28,10 @@ namespace {
 constexpr float kSmallestFit = 0.4f;
 }  // namespace
 
-UiRect::Box child_frame(const SceneObject& o, const UiRect::Box& box) {
+std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& box) {
+  const auto& kids = o.children();
   float fit = 1.0f;
-  for (const SceneObject* c : o.children()) {
+  for (const SceneObject* c : kids) {
     if (!c->active_in_hierarchy()) continue;
     const UiRect* r = c->get_component<UiRect>();
     if (!r || r->stretch) continue;
@@ -50,18 +51,18 @@ UiRect::Box child_frame(const SceneObject& o, const UiRect::Box& box) {
       if (f >= kSmallestFit) fit = std::min(fit, f);
     }
   }
+  std::vector<float> own_fit(kids.size(), fit);
   // A full-screen panel's controls that stand apart on the 1280-wide screen stay apart on a
-  // narrower one: controls anchored left, centre and right would otherwise close in and overlap.
+  // narrower one: the two that would close in and overlap shrink, the rest keep their size.
   const UiRect* own = o.get_component<UiRect>();
   if (!own || own->stretch) {
-    const float design = 1280.0f;
-    std::vector<const UiRect*> row;
-    for (const SceneObject* c : o.children())
-      if (const UiRect* r = c->get_component<UiRect>(); r && !r->stretch && c->active_in_hierarchy()) row.push_back(r);
-    const float base = fit, s = box.s * base;
-    for (const UiRect* a : row)
-      for (const UiRect* b : row) {
-        if (a == b || b->anchor.x <= a->anchor.x) continue;
+    const float design = 1280.0f, s = box.s * fit;
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      for (std::size_t j = 0; j < kids.size(); ++j) {
+        const UiRect* a = kids[i]->get_component<UiRect>();
+        const UiRect* b = kids[j]->get_component<UiRect>();
+        if (i == j || !a || !b || a->stretch || b->stretch || b->anchor.x <= a->anchor.x) continue;
+        if (!kids[i]->active_in_hierarchy() || !kids[j]->active_in_hierarchy()) continue;
         const float a_right = a->offset.x + (1.0f - a->pivot.x) * a->size.x;
         const float b_left = b->offset.x - b->pivot.x * b->size.x;
         const float ay = a->anchor.y * box.h + s * (a->offset.y - a->pivot.y * a->size.y);
@@ -70,11 +71,21 @@ UiRect::Box child_frame(const SceneObject& o, const UiRect::Box& box) {
         const float gap = b->anchor.x - a->anchor.x;
         if (a_right - b_left <= 0.0f || gap * design < a_right - b_left) continue;  // apart anyway, or never
         const float f = gap * box.w / (s * (a_right - b_left));
-        if (f < 1.0f && f * base >= kSmallestFit) fit = std::min(fit, f * base);
+        if (f < 1.0f && f * fit >= kSmallestFit) {
+          own_fit[i] = std::min(own_fit[i], f * fit);
+          own_fit[j] = std::min(own_fit[j], f * fit);
+        }
       }
   }
-  UiRect::Box out = box;
-  out.s = box.s * fit;
+  // A label wider than the screen narrows to it, its lettering with it.
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    const UiRect* r = kids[i]->get_component<UiRect>();
+    if (!r || r->stretch || kids[i]->get_component<Image>() || kids[i]->get_component<Button>()) continue;
+    const float w = r->size.x * box.s * own_fit[i];
+    if (w > box.w + 0.5f && box.w / w * own_fit[i] >= kSmallestFit) own_fit[i] *= box.w / w;
+  }
+  std::vector<UiRect::Box> out(kids.size(), box);
+  for (std::size_t i = 0; i < kids.size(); ++i) out[i].s = box.s * own_fit[i];
   return out;
 }
 

@@ -39,10 +39,11 @@ class UiRect final : public Component {
   Box layout(const Box& parent) const;
 };
 
-// The box that the children of `o` are laid out in: `box` itself, its shrink factor lowered
-// where the children's fixed sizes would overhang it sideways on a narrow (portrait) screen, so
-// that a row laid out for 1280 wide comes in, whole and in proportion, rather than off the edge.
-UiRect::Box child_frame(const SceneObject& o, const UiRect::Box& box);
+// The box each child of `o` is laid out in, in child order: `box` itself, its shrink factor
+// lowered where the children's fixed sizes would overhang it sideways on a narrow (upright)
+// screen, so that a row laid out for 1280 wide comes in, whole and in proportion, rather than
+// off the edge; and for two controls that would close in on each other and overlap.
+std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& box);
 
 class Text final : public Component {
   R20_COMPONENT(Text)
