@@ -74,7 +74,8 @@ bool visible(const glm::vec4 planes[6], Vec3 centre, Vec3 extent) {
 // Only what stands inside the square the sun's shadows cover casts into it.
 bool near_shadows(const gl::Shadows& s, Vec3 centre, Vec3 extent) {
   const float reach = s.radius + std::max(extent.x, extent.z);
-  return std::abs(centre.x - s.centre.x) < reach && std::abs(centre.z - s.centre.z) < reach;
+  const Vec3 area = s.area_centre();
+  return std::abs(centre.x - area.x) < reach && std::abs(centre.z - area.z) < reach;
 }
 
 bool is_behaviour_or_body(const Component& c) {
@@ -233,11 +234,13 @@ void RenderList::push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, cons
   const Mat4 model = e.object->world_matrix();
   Vec3 centre, extent;
   world_box(model, mesh->bounds_min, mesh->bounds_max, centre, extent);
-  if (!visible(planes, centre, extent)) {
-    ++stats_.culled;
-    return;
-  }
   const Material* mat = e.renderer->sharedMaterial;
+  // Whatever stands in the shadows' square casts, seen or not, so its shadow does not come and
+  // go as the camera turns.
+  const bool caster = casts_shadow(mat) && near_shadows(view.shadows, centre, extent);
+  const bool seen = visible(planes, centre, extent);
+  if (!seen) ++stats_.culled;
+  if (!seen && !caster) return;
   gl::DrawItem item;
   item.mesh = gpu_.mesh(mesh);
   item.model = model;
@@ -245,7 +248,9 @@ void RenderList::push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, cons
   item.texture = mat ? gpu_.texture(mat->texture) : 0;
   item.unlit = mat && mat->unlit;
   item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
-  item.casts_shadow = casts_shadow(mat) && near_shadows(view.shadows, centre, extent);
+  item.casts_shadow = caster;
+  item.shadow_only = !seen;
+  item.moving = !e.still;
   if (item.surface == gl::Surface::road) item.uv_scale = Vec2(1.0f, e.object->local_scale().z);
   view.items.push_back(item);
 }
@@ -324,19 +329,21 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
   }
   for (const auto& b : batches_) {
     if (!b->alive || !b->mesh) continue;
-    if (!visible(planes, b->centre, b->extent)) {
-      ++stats_.culled;
-      continue;
-    }
     const Material* mat = b->material;
+    const bool caster = casts_shadow(mat) && near_shadows(view.shadows, b->centre, b->extent);
+    const bool seen = visible(planes, b->centre, b->extent);
+    if (!seen) ++stats_.culled;
+    if (!seen && !caster) continue;
     gl::DrawItem item;
     item.mesh = gpu_.mesh(b->mesh.get());
     item.colour = mat ? mat->color : Color(1.0f);
     item.texture = mat ? gpu_.texture(mat->texture) : 0;
     item.unlit = mat && mat->unlit;
     item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
-    item.casts_shadow = casts_shadow(mat) && near_shadows(view.shadows, b->centre, b->extent);
+    item.casts_shadow = caster;
+    item.shadow_only = !seen;
     view.items.push_back(item);
+    if (!seen) continue;
     ++stats_.batches;
     stats_.batched += static_cast<int>(b->members.size());
   }

@@ -183,6 +183,7 @@ void Renderer::update_mesh(MeshId id, const Mesh& mesh) {
   if (!gm) throw std::invalid_argument("update_mesh: no mesh " + std::to_string(id));
   check_mesh(mesh);
   impl_->fill(*gm, mesh);
+  ++gm->revision;
 }
 
 void Renderer::free_mesh(MeshId id) {

@@ -239,38 +239,67 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
   if (shadow_size_ > 0) {
     // Filtered lookups soften the edges; a software driver pays four reads a pixel for them.
     const GLint filter = smooth_shadows ? GL_LINEAR : GL_NEAREST;
-    glGenTextures(1, &shadow_map_);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &shadow_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = make_depth_target(filter, kept_fbo_, kept_map_) &&
+                          make_depth_target(filter, shadow_fbo_, shadow_map_);
     if (!complete) {  // no shadows rather than no picture
-      glDeleteFramebuffers(1, &shadow_fbo_);
-      glDeleteTextures(1, &shadow_map_);
-      shadow_fbo_ = shadow_map_ = 0;
+      for (GLuint* fbo : {&kept_fbo_, &shadow_fbo_})
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+      for (GLuint* map : {&kept_map_, &shadow_map_})
+        if (*map) glDeleteTextures(1, map);
+      kept_fbo_ = kept_map_ = shadow_fbo_ = shadow_map_ = 0;
     }
   }
 }
 
+bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const {
+  glGenTextures(1, &map);
+  glBindTexture(GL_TEXTURE_2D, map);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
 ScenePass::~ScenePass() {
-  if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
-  if (shadow_map_) glDeleteTextures(1, &shadow_map_);
+  for (GLuint fbo : {kept_fbo_, shadow_fbo_})
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+  for (GLuint map : {kept_map_, shadow_map_})
+    if (map) glDeleteTextures(1, &map);
   if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
 }
+
+namespace {
+
+// A running hash of what the kept shadow map shows; the same value means the same picture.
+struct MapKey {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  void add(std::uint64_t x) {
+    h ^= x;
+    h *= 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  void add(const glm::mat4& m) {
+    const float* f = glm::value_ptr(m);
+    for (int i = 0; i < 16; i += 2)
+      add(std::uint64_t{std::bit_cast<std::uint32_t>(f[i])} << 32 | std::bit_cast<std::uint32_t>(f[i + 1]));
+  }
+};
+
+}  // namespace
 
 glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes,
                                   FrameStats& stats) {
@@ -281,16 +310,33 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
   // Snapped to whole texels so the shadows' edges do not crawl as the camera moves.
   const float texel = 2.0f * r / static_cast<float>(shadow_size_);
   glm::mat4 light_view = glm::lookAtLH(glm::vec3{0.0f}, dir, up);
-  glm::vec3 c = glm::vec3(light_view * glm::vec4(view.shadows.centre, 1.0f));
+  glm::vec3 c = glm::vec3(light_view * glm::vec4(view.shadows.area_centre(), 1.0f));
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   const glm::mat4 proj = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 3.0f * r, c.z + 3.0f * r);
   const glm::mat4 light_view_proj = proj * light_view;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  // Casters in the order the caller gave them, which does not follow the camera: the kept map
+  // of the ones that stay put is drawn again only when one of them (or the area) changed.
+  casters_.clear();
+  MapKey key;
+  key.add(light_view_proj);
+  bool any_moving = false;
+  for (std::uint32_t i = 0; i < view.items.size(); ++i) {
+    const DrawItem& it = view.items[i];
+    if (!it.casts_shadow || it.unlit || it.colour.a < 1.0f) continue;
+    if (it.mesh == 0 || it.mesh >= meshes.size() || meshes[it.mesh].vao == 0) continue;
+    casters_.push_back(i);
+    if (it.moving) {
+      any_moving = true;
+      continue;
+    }
+    key.add(std::uint64_t{it.mesh} << 32 | meshes[it.mesh].revision);
+    key.add(it.model);
+  }
+
   glViewport(0, 0, shadow_size_, shadow_size_);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);  // flat pieces cast too
@@ -298,15 +344,35 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadow_program_.id());
   glUniformMatrix4fv(s_light_view_proj_, 1, GL_FALSE, glm::value_ptr(light_view_proj));
-  GLuint bound_vao = 0;
-  for (const Opaque& o : opaque_) {
-    const DrawItem& it = view.items[o.item];
-    if (!it.casts_shadow || it.unlit) continue;
-    const GpuMesh& m = meshes[it.mesh];
-    if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
-    glUniformMatrix4fv(s_model_, 1, GL_FALSE, glm::value_ptr(it.model));
-    glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
-    ++stats.shadow_draw_calls;
+  auto draw_casters = [&](bool moving) {
+    GLuint bound_vao = 0;
+    for (std::uint32_t i : casters_) {
+      const DrawItem& it = view.items[i];
+      if (it.moving != moving) continue;
+      const GpuMesh& m = meshes[it.mesh];
+      if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
+      glUniformMatrix4fv(s_model_, 1, GL_FALSE, glm::value_ptr(it.model));
+      glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
+      ++stats.shadow_draw_calls;
+    }
+  };
+  if (!kept_valid_ || key.h != kept_key_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    draw_casters(false);
+    kept_key_ = key.h;
+    kept_valid_ = true;
+    ++stats.shadow_map_renders;
+  }
+  shadow_texture_ = kept_map_;
+  if (any_moving) {  // the kept map copied, then what moves drawn over it
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+    glBlitFramebuffer(0, 0, shadow_size_, shadow_size_, 0, 0, shadow_size_, shadow_size_,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    draw_casters(true);
+    shadow_texture_ = shadow_map_;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -345,6 +411,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       ++stats.skipped_items;
       continue;
     }
+    if (it.shadow_only) continue;
     if (it.colour.a < 1.0f) {
       blended_.push_back({(view.camera.view * it.model[3]).z, i});
     } else {
@@ -382,7 +449,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   // Keep the back buffer's alpha at 1 so screenshots stay opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowed ? shadow_map_ : 0);
+  glBindTexture(GL_TEXTURE_2D, shadowed ? shadow_texture_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
   const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
