@@ -96,6 +96,7 @@ struct Renderer::Impl {
       hi = glm::max(hi, p);
     }
     gm.centre = (lo + hi) * 0.5f;
+    gm.extent = (hi - lo) * 0.5f;
   }
 
   GLuint make_texture(int width, int height, const std::uint8_t* rgba,

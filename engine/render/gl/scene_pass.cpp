@@ -301,6 +301,22 @@ struct MapKey {
 
 }  // namespace
 
+// Patches that touch or overlap become one, so a vehicle's parts cost one copy.
+void ScenePass::add_patch(Patch p) {
+  if (p.x0 >= p.x1 || p.y0 >= p.y1) return;  // outside the map
+  for (std::size_t i = 0; i < patches_.size();) {
+    const Patch& q = patches_[i];
+    if (p.x0 <= q.x1 && q.x0 <= p.x1 && p.y0 <= q.y1 && q.y0 <= p.y1) {
+      p = {std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)};
+      patches_.erase(patches_.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;  // the grown patch may now reach others
+    } else {
+      ++i;
+    }
+  }
+  patches_.push_back(p);
+}
+
 glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes,
                                   FrameStats& stats) {
   const float r = std::max(view.shadows.radius, 1.0f);
@@ -356,6 +372,11 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
       ++stats.shadow_draw_calls;
     }
   };
+  const auto copy = [&](const Patch& p) {
+    glBlitFramebuffer(p.x0, p.y0, p.x1, p.y1, p.x0, p.y0, p.x1, p.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  };
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
   if (!kept_valid_ || key.h != kept_key_) {
     glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -363,16 +384,35 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
     kept_key_ = key.h;
     kept_valid_ = true;
     ++stats.shadow_map_renders;
-  }
-  shadow_texture_ = kept_map_;
-  if (any_moving) {  // the kept map copied, then what moves drawn over it
     glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
-    glBlitFramebuffer(0, 0, shadow_size_, shadow_size_, 0, 0, shadow_size_, shadow_size_,
-                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    copy({0, 0, shadow_size_, shadow_size_});
+  } else {
+    for (const Patch& p : patches_) copy(p);
+  }
+  patches_.clear();
+  if (any_moving) {
+    // Where each mover lands in the map: its box's corners through the light's projection.
+    const float half = 0.5f * static_cast<float>(shadow_size_);
+    for (std::uint32_t i : casters_) {
+      const DrawItem& it = view.items[i];
+      if (!it.moving) continue;
+      const GpuMesh& m = meshes[it.mesh];
+      const glm::mat4 to_map = light_view_proj * it.model;
+      glm::vec2 lo{1e30f}, hi{-1e30f};
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner = m.centre + m.extent * glm::vec3{k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1};
+        const glm::vec2 p{to_map * glm::vec4(corner, 1.0f)};
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      // A texel of margin each side: the rasteriser may touch the one a corner falls in.
+      const auto texel = [&](float ndc) { return static_cast<GLint>(std::floor((ndc + 1.0f) * half)); };
+      add_patch({std::max(texel(lo.x) - 1, 0), std::max(texel(lo.y) - 1, 0),
+                 std::min(texel(hi.x) + 2, shadow_size_), std::min(texel(hi.y) + 2, shadow_size_)});
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     draw_casters(true);
-    shadow_texture_ = shadow_map_;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -449,7 +489,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   // Keep the back buffer's alpha at 1 so screenshots stay opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowed ? shadow_texture_ : 0);
+  glBindTexture(GL_TEXTURE_2D, shadowed ? shadow_map_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
   const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);

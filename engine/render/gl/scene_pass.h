@@ -56,12 +56,17 @@ class ScenePass {
   GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_;
   int shadow_size_;
   // The kept map holds the casters that stay put; the frame's map is a copy of it with what
-  // moves drawn over, made only when something moves.
+  // moves drawn over. Each frame only the patches the movers covered last time are copied back
+  // before they are drawn again: a whole copy costs a software driver as much as half the casters.
+  struct Patch {
+    GLint x0, y0, x1, y1;  // texels, x1 and y1 past the end
+  };
+  void add_patch(Patch p);
   GLuint kept_fbo_ = 0, kept_map_ = 0, shadow_fbo_ = 0, shadow_map_ = 0, sky_vao_ = 0;
-  GLuint shadow_texture_ = 0;  // the one the frame reads
   std::uint64_t kept_key_ = 0;
   bool kept_valid_ = false;
   std::vector<std::uint32_t> casters_;
+  std::vector<Patch> patches_;  // of the frame's map that differ from the kept one
   std::vector<Opaque> opaque_;
   std::vector<Blended> blended_;  // reused every frame
 };
