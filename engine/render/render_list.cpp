@@ -19,6 +19,7 @@ namespace {
 constexpr float kPatch = 48.0f;     // metres a side of a merged patch of scenery
 constexpr int kSettleFrames = 20;   // frames without change before still pieces are merged
 constexpr int kAlone = -2;          // still, but with nothing to merge with
+constexpr int kQuietFrames = 30;    // frames without a move before a piece counts as at rest
 
 gl::Surface to_gl(Surface s) {
   switch (s) {
@@ -230,7 +231,7 @@ void RenderList::merge() {
   }
 }
 
-void RenderList::push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]) {
+void RenderList::push_item(Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]) {
   const Mat4 model = e.object->world_matrix();
   Vec3 centre, extent;
   world_box(model, mesh->bounds_min, mesh->bounds_max, centre, extent);
@@ -250,7 +251,11 @@ void RenderList::push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, cons
   item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
   item.casts_shadow = caster;
   item.shadow_only = !seen;
-  item.moving = !e.still;
+  // What could move but has kept still for a while joins the shadows' kept map; it leaves it
+  // the frame it moves again.
+  if (model != e.last_model) e.quiet_frames = 0, e.last_model = model;
+  else if (e.quiet_frames < kQuietFrames) ++e.quiet_frames;
+  item.moving = !e.still && e.quiet_frames < kQuietFrames;
   if (item.surface == gl::Surface::road) item.uv_scale = Vec2(1.0f, e.object->local_scale().z);
   view.items.push_back(item);
 }
@@ -347,7 +352,7 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     ++stats_.batches;
     stats_.batched += static_cast<int>(b->members.size());
   }
-  for (const Entry& e : entries_) {
+  for (Entry& e : entries_) {
     if (e.batch >= 0 || !e.renderer->live()) continue;
     const Material* mat = e.renderer->sharedMaterial;
     if (mat && mat->surface == Surface::sky) continue;  // the sky pass paints it

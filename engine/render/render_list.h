@@ -57,6 +57,8 @@ class RenderList {
     const Material* material = nullptr;
     const Mesh* mesh = nullptr;
     std::uint32_t mesh_version = 0;
+    Mat4 last_model{0.0f};  // its world matrix when last drawn, to tell what really moves
+    int quiet_frames = 0;   // frames since it last moved
   };
   struct Batch;
 
@@ -64,7 +66,7 @@ class RenderList {
   bool stale(const World& world) const;
   void merge();
   void dissolve(int batch);
-  void push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]);
+  void push_item(Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]);
 
   GpuCache& gpu_;
   std::vector<Entry> entries_;
