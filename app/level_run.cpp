@@ -65,6 +65,7 @@ int play_level(World& w, Console& console, int level, int vehicle, std::ostream&
   run_until(console, w, 600.0, [&] {
     // A few frames in, once the level's own switches have set it up for the chosen vehicle.
     if (!counting && ++frames_in > 3) counting = met.start(w, level);
+    if (counting) met.frame(w);
     return watch.outcome() != LevelOutcome::Playing;
   });
   const bool completed = watch.outcome() == LevelOutcome::Completed;

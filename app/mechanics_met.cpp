@@ -10,6 +10,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
+#include <array>
+#include <cmath>
+
 namespace r20 {
 
 namespace {
@@ -53,7 +56,82 @@ void collect(const SceneObject& o, std::vector<const Collider*>& out) {
     if (child->active_in_hierarchy()) collect(*child, out);
 }
 
+void boxes(const SceneObject& o, bool triggers, std::vector<BoxCollider*>& out) {
+  std::vector<BoxCollider*> cs;
+  o.get_components(cs);
+  for (BoxCollider* c : cs)
+    if (c->is_trigger() == triggers) out.push_back(c);
+  for (const SceneObject* child : o.children())
+    if (child->active_in_hierarchy()) boxes(*child, triggers, out);
+}
+
+// The driving vehicle: the active body tagged "Player".
+SceneObject* driving_vehicle(World& world) {
+  std::vector<SceneObject*> tagged;
+  world.find_all_with_tag("Player", tagged);
+  for (SceneObject* o : tagged)
+    if (o->active_in_hierarchy() && o->get_component<RigidBody>()) return o;
+  return nullptr;
+}
+
 }  // namespace
+
+namespace {
+
+// A box collider as a box in the world: its centre, its unit axes and its half sizes in metres.
+struct Obb {
+  Vec3 centre;
+  Vec3 axis[3];
+  Vec3 half;
+};
+
+Obb obb_of(const BoxCollider& c) {
+  const Mat4 m = c.object().world_matrix();
+  Obb b;
+  b.centre = Vec3(m * Vec4(c.center, 1.0f));
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 col(m[i]);
+    const float len = glm::length(col);
+    b.axis[i] = len > 1e-6f ? col / len : Vec3(i == 0, i == 1, i == 2);
+    b.half[i] = std::abs(c.size[i]) * 0.5f * len;
+  }
+  return b;
+}
+
+// Two boxes overlap unless some axis separates them: the faces of each and the cross products
+// of their edges.
+bool overlap(const Obb& a, const Obb& b) {
+  float r[3][3], ar[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = glm::dot(a.axis[i], b.axis[j]);
+      ar[i][j] = std::abs(r[i][j]) + 1e-5f;
+    }
+  const Vec3 d = b.centre - a.centre;
+  const float t[3] = {glm::dot(d, a.axis[0]), glm::dot(d, a.axis[1]), glm::dot(d, a.axis[2])};
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(t[i]) > a.half[i] + b.half[0] * ar[i][0] + b.half[1] * ar[i][1] + b.half[2] * ar[i][2]) return false;
+  for (int j = 0; j < 3; ++j)
+    if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >
+        b.half[j] + a.half[0] * ar[0][j] + a.half[1] * ar[1][j] + a.half[2] * ar[2][j])
+      return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = a.half[i1] * ar[i2][j] + a.half[i2] * ar[i1][j];
+      const float rb = b.half[j1] * ar[i][j2] + b.half[j2] * ar[i][j1];
+      if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool within_margin(const BoxCollider& a, const BoxCollider& b, float margin) {
+  Obb grown = obb_of(a);
+  grown.half += Vec3(margin);
+  return overlap(grown, obb_of(b));
+}
 
 bool MechanicsMet::start(World& world, int level) {
   const SceneObject* group = world.find("L" + std::to_string(level));
@@ -61,6 +139,8 @@ bool MechanicsMet::start(World& world, int level) {
   if (!group || !physics) return false;
   kinds_.clear();
   physics_ = physics;
+  const SceneObject* vehicle = driving_vehicle(world);
+  vehicle_ = vehicle ? vehicle->ref() : ObjectRef();
   std::vector<const Collider*> triggers;
   collect(*group, triggers);
   std::vector<std::pair<std::string, const SceneObject*>> hs;
@@ -70,12 +150,33 @@ bool MechanicsMet::start(World& world, int level) {
     for (const auto& [type, obj] : hs) {
       auto& placed = kinds_[type].placed;
       const ObjectRef ref = obj->ref();
-      if (std::none_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.object == ref; }))
-        placed.push_back({ref, false});
+      auto it = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return p.object == ref; });
+      if (it == placed.end()) it = placed.insert(placed.end(), Placed{ref, {}});
+      if (dynamic_cast<const BoxCollider*>(t)) it->triggers.push_back(t->object().ref());
     }
   }
   physics->watch_triggers([this](const Collider& trigger, const Collider& other) { entered(trigger, other); });
   return true;
+}
+
+void MechanicsMet::frame(World&) {
+  const SceneObject* vehicle = vehicle_.get();
+  if (!physics_ || !vehicle || !vehicle->active_in_hierarchy()) return;
+  std::vector<BoxCollider*> body, trig;
+  boxes(*vehicle, false, body);
+  for (auto& [type, kind] : kinds_)
+    for (Placed& p : kind.placed) {
+      if (p.near) continue;
+      for (const ObjectRef& t : p.triggers) {
+        const SceneObject* o = t.get();
+        if (!o || !o->active_in_hierarchy()) continue;
+        trig.clear();
+        o->get_components(trig);
+        for (const BoxCollider* a : trig)
+          if (a->is_trigger())
+            for (const BoxCollider* b : body) p.near = p.near || within_margin(*a, *b, kMargin);
+      }
+    }
 }
 
 void MechanicsMet::stop(World& world) {
@@ -104,7 +205,10 @@ void MechanicsMet::print(std::ostream& out) const {
   bool first = true;
   for (const auto& [type, k] : kinds_) {
     const auto met = std::count_if(k.placed.begin(), k.placed.end(), [](const Placed& p) { return p.met; });
-    out << (first ? " " : "; ") << type << ' ' << met << '/' << k.placed.size() << " entries=" << k.entries;
+    const auto passed =
+        std::count_if(k.placed.begin(), k.placed.end(), [](const Placed& p) { return p.near && !p.met; });
+    out << (first ? " " : "; ") << type << ' ' << met << '/' << k.placed.size() << " entries=" << k.entries
+        << " passed=" << passed;
     first = false;
   }
   out << '\n';

@@ -5,8 +5,9 @@
 // after changing a course here.
 //
 // A course is a road given as pieces along a centre line (straights, curves, hills, tabletop
-// jumps), 10 m wide so the bus fits. Every course starts at the origin heading +z, so one intro
-// camera frames every start; only one level group is active at a time, so the courses may
+// jumps), 10 m wide so the bus fits. Each course starts at its own spot of its setting's ground,
+// facing its own way, and opens on its own intro flight (an IntroShot that hands the shared intro
+// camera this level's keys); only one level group is active at a time, so the courses may
 // overlap. The generator places, along the road:
 //   - one BoxCollider per road segment (static, the road surface; the scene's ground lies under it),
 //   - exactly the level's number of checkpoint gates (prefab), each with a roadside lamp that the
@@ -157,12 +158,28 @@ const std::vector<Course>& courses() {
        {{"BusStop", 0.3f, 7.5f}, {"Crossing", 0.6f, 0}, {"Arrival", 0.96f, 7.5f}}},
       {19, 3, 30, 335, Industrial, "Night Freight", "night freight: a burning wreck, braking traffic, a mud pit",
        {S(1), C(85, 45), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
-      {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
-       {S(1), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), S(1), C(170, 45), S(1.5f), C(-100, 45), S(1)},
+      {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: two tabletops on the first straight, crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
+       {S(0.34f), J(1.0f), S(0.33f), J(1.0f), S(0.33f), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), S(1),
+        C(170, 45), S(1.5f), C(-100, 45), S(1)},
        {{"BusStop", 0.12f, 7.5f}, {"Crossing", 0.25f, 0}, {"Hazard", 0.35f, 9}, {"Ramp", 0.5f, 0},
         {"BusStop", 0.62f, 7.5f}, {"Traffic", 0.75f, 0}, {"Hazard", 0.85f, -9}, {"Arrival", 0.97f, 7.5f}}},
   };
   return c;
+}
+
+// Where each course starts and which way it sets off (degrees, 0 = +z, growing toward +x). Each
+// lies on its own spot so that no two starts share their surroundings or their intro framing.
+struct Start {
+  float x, z, heading;
+};
+Start start_of(int level) {
+  static const Start kStarts[20] = {
+      {0, 0, 0},        {-120, 60, 35},   {90, -140, -60},  {160, 40, 110},   {-60, -90, 160},
+      {40, 180, -125},  {-170, -30, 75},  {70, 90, -20},    {-110, 150, 200}, {150, -60, 140},
+      {-30, -180, 55},  {200, 120, -90},  {-200, 80, 20},   {20, 60, 250},    {130, -200, -40},
+      {-150, -150, 95}, {110, 200, 170},  {-80, 20, -150},  {60, -40, 300},   {-40, 120, 125},
+  };
+  return kStarts[std::clamp(level, 1, 20) - 1];
 }
 
 // ---- the centre line ------------------------------------------------------------------------
@@ -197,7 +214,8 @@ std::vector<Sample> centre_line(const Course& c, float& length, std::vector<floa
   const float fixed = fixed_length(c, weights);
   const float straight_total = std::max(target_length(c) - fixed, 20.0f * weights);
   std::vector<Sample> out;
-  Sample cur{0, kRoadTop, 0, 0, 0, 0, false};
+  const Start st = start_of(c.level);
+  Sample cur{st.x, kRoadTop, st.z, st.heading * kPi / 180.0f, 0, 0, false};
   out.push_back(cur);
   auto advance = [&](float metres, float turn_per_metre, float rise, bool jump) {
     const int n = std::max(1, static_cast<int>(std::round(metres)));
@@ -599,7 +617,12 @@ struct Builder {
     while (s < length - 0.5f) {
       const Sample& here = at(line, s);
       const float step = here.curvature > 0 ? kArcStep : kSegment;
-      const float e = std::min(length, s + step);
+      float e = std::min(length, s + step);
+      // A straight of even grade is one box for up to four segments' length: the same surface
+      // in fewer objects.
+      while (here.curvature <= 0.0f && e + kSegment <= length && e + kSegment - s <= 4.0f * kSegment &&
+             even_grade(s, e + kSegment))
+        e += kSegment;
       const Sample& a = at(line, s);
       const Sample& b = at(line, e);
       const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
@@ -615,6 +638,18 @@ struct Builder {
     }
     jumps(road["children"]);
     children.push_back(road);
+  }
+
+  // No bend, jump or change of grade between `from` and `to`: every metre lies within 2 cm of the
+  // straight chord between them.
+  bool even_grade(float from, float to) const {
+    const Sample &a = at(line, from), &b = at(line, to);
+    for (float m = from; m <= to; m += 1.0f) {
+      const Sample& p = at(line, m);
+      const float t = (m - from) / std::max(to - from, 1e-3f);
+      if (p.curvature > 0.0f || p.jump || std::abs(p.y - (a.y + (b.y - a.y) * t)) > 0.02f) return false;
+    }
+    return true;
   }
 
   // Tabletop jumps: an 8 m ramp up, an 8 m top, an 8 m ramp down, laid on the road.
@@ -725,6 +760,78 @@ struct Builder {
                         {"rotation", vec(0, deg(s2.heading), 0)}});
   }
 
+  // The level's intro flight (5 s, as long as the intro), in one of four styles by level: down
+  // the road from its first landmark (the first gate, or the first bend when that comes sooner),
+  // a high sweep round the start from one side, a look from behind the start out to the landmark
+  // that comes down onto the vehicle, or a turn overhead. Every key stays over the road or above
+  // the roofs, so no building stands in the way; each flight settles behind the waiting vehicle
+  // looking down the road, where the chase camera takes over. Heights and sides vary by level.
+  void intro() {
+    const float lvl = static_cast<float>(course.level);
+    float landmark = gate_positions().front();
+    for (const Sample& p : line)
+      if (p.curvature > 0.0f) { landmark = std::min(landmark, p.s + 10.0f); break; }
+    landmark = std::clamp(landmark, 40.0f, 140.0f);
+    const float side = course.level % 2 ? 1.0f : -1.0f;
+    const float lift = std::fmod(lvl * 7.0f, 9.0f);  // 0..8 m more height, by level
+    const Sample& start = at(line, 4.0f);
+    const Sample& far = at(line, landmark);
+    const Sample& ahead = at(line, 34.0f);
+    // A point beside the start: `fwd` metres along its heading, `right` to its right.
+    auto near_start = [&](float fwd, float right, float& x, float& z) {
+      x = start.x + std::sin(start.heading) * fwd + std::cos(start.heading) * right;
+      z = start.z + std::cos(start.heading) * fwd - std::sin(start.heading) * right;
+    };
+    auto key = [&](float time, float cx, float cy, float cz, float tx, float ty, float tz) {
+      const float dx = tx - cx, dy = ty - cy, dz = tz - cz;
+      const float yaw = std::atan2(dx, dz), pitch = std::atan2(-dy, std::sqrt(dx * dx + dz * dz));
+      return Json{{"time", time}, {"position", vec(cx, cy, cz)}, {"rotation", vec(deg(pitch), deg(yaw), 0)}};
+    };
+    const float sy = start.y + 1.0f;
+    Json keys = Json::array();
+    float x0, z0, x1, z1;
+    switch (course.level % 4) {
+      case 1:  // down the road from the landmark
+        beside(far, side * (3.0f + std::fmod(lvl * 5.0f, 5.0f)), x0, z0);
+        beside(at(line, 12.0f + landmark * 0.3f), -side * 3.0f, x1, z1);
+        keys.push_back(key(0.0f, x0, far.y + 18.0f + lift, z0, start.x, sy, start.z));
+        keys.push_back(key(2.6f, x1, start.y + 7.0f + lift * 0.4f, z1, start.x, sy, start.z));
+        break;
+      case 2:  // a high sweep round the start
+        near_start(14.0f, side * 26.0f, x0, z0);
+        near_start(-4.0f, side * 18.0f, x1, z1);
+        keys.push_back(key(0.0f, x0, start.y + 24.0f + lift, z0, start.x, sy, start.z));
+        keys.push_back(key(2.6f, x1, start.y + 17.0f + lift * 0.5f, z1, start.x, sy, start.z));
+        break;
+      case 3:  // from behind the start out to the landmark, then down onto the vehicle
+        near_start(-26.0f, side * 4.0f, x0, z0);
+        near_start(-16.0f, -side * 2.0f, x1, z1);
+        keys.push_back(key(0.0f, x0, start.y + 15.0f + lift, z0, far.x, far.y + 2.0f, far.z));
+        keys.push_back(key(2.6f, x1, start.y + 8.0f, z1, start.x, sy, start.z));
+        break;
+      default:  // a turn overhead
+        near_start(6.0f, side * 2.0f, x0, z0);
+        near_start(-8.0f, -side * 8.0f, x1, z1);
+        keys.push_back(key(0.0f, x0, start.y + 40.0f + lift, z0, start.x, sy, start.z));
+        keys.push_back(key(2.6f, x1, start.y + 19.0f + lift * 0.5f, z1, start.x, sy, start.z));
+        break;
+    }
+    float bx, bz;
+    near_start(-11.0f, 0.0f, bx, bz);
+    keys.push_back(key(5.0f, bx, start.y + 4.2f, bz, ahead.x, ahead.y + 1.0f, ahead.z));
+    // The camera turns between keys the short way round: each yaw within half a turn of the last.
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+      const double before = keys[k - 1]["rotation"][1].get<double>();
+      double yaw = keys[k]["rotation"][1].get<double>();
+      while (yaw - before > 180.0) yaw -= 360.0;
+      while (yaw - before < -180.0) yaw += 360.0;
+      keys[k]["rotation"][1] = r2(static_cast<float>(yaw));
+    }
+    Json shot = object(id("intro"), "IntroShot", vec(0, 0, 0), nullptr, nullptr);
+    shot["components"] = Json::array({{{"type", "IntroShot"}, {"camera", "#intro_cam:Animator"}, {"keys", keys}}});
+    children.push_back(shot);
+  }
+
   // Places named after what the next mechanics need, aligned with the road.
   void slots() {
     int n = 0;
@@ -765,15 +872,16 @@ struct Builder {
       o["components"] = Json::array({renderer(mesh, material)});
       return o;
     };
+    // A tree is its trunk and its crown side by side in the scenery group: both are round, so a
+    // turn or a parent of their own would add objects and show nothing.
     auto tree = [&](float x, float z) {
       const float h = 4.0f + rand01() * 4.0f;
-      Json t = object("", "Tree", vec(x, 0, z), vec(0, rand01() * 360.0f, 0), nullptr);
-      Json trunk = part("Trunk", vec(0, h * 0.3f, 0), vec(0.6f, h * 0.6f, 0.6f), "cylinder", "tree_trunk");
+      rand01();  // the turn a tree once had: the scatter after it stays as it was
+      Json trunk = part("Trunk", vec(x, h * 0.3f, z), vec(0.6f, h * 0.6f, 0.6f), "cylinder", "tree_trunk");
       trunk["components"].push_back(box_collider());  // solid
-      t["children"] = Json::array({trunk,
-                                   part("Crown", vec(0, h * 0.75f, 0), vec(h * 0.6f, h * 0.6f, h * 0.6f), "sphere",
-                                        rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark")});
-      group["children"].push_back(t);
+      group["children"].push_back(trunk);
+      group["children"].push_back(part("Crown", vec(x, h * 0.75f, z), vec(h * 0.6f, h * 0.6f, h * 0.6f), "sphere",
+                                       rand01() < 0.5f ? "tree_leaves" : "tree_leaves_dark"));
       ++trees;
     };
     auto pine = [&](float x, float z) {  // a tall narrow fir: stacked crowns, or a grey boulder
@@ -785,13 +893,13 @@ struct Builder {
         return;
       }
       const float h = 7.0f + rand01() * 6.0f;
-      Json t = object("", "Pine", vec(x, 0, z), nullptr, nullptr);
-      Json trunk = part("Trunk", vec(0, h * 0.25f, 0), vec(0.5f, h * 0.5f, 0.5f), "cylinder", "tree_trunk");
+      Json trunk = part("Trunk", vec(x, h * 0.25f, z), vec(0.5f, h * 0.5f, 0.5f), "cylinder", "tree_trunk");
       trunk["components"].push_back(box_collider());  // solid
-      t["children"] = Json::array({trunk,
-                                   part("Lower", vec(0, h * 0.45f, 0), vec(h * 0.42f, h * 0.4f, h * 0.42f), "sphere", "pine_needles"),
-                                   part("Upper", vec(0, h * 0.78f, 0), vec(h * 0.26f, h * 0.42f, h * 0.26f), "sphere", "pine_needles")});
-      group["children"].push_back(t);
+      group["children"].push_back(trunk);
+      group["children"].push_back(
+          part("PineLower", vec(x, h * 0.45f, z), vec(h * 0.42f, h * 0.4f, h * 0.42f), "sphere", "pine_needles"));
+      group["children"].push_back(
+          part("PineUpper", vec(x, h * 0.78f, z), vec(h * 0.26f, h * 0.42f, h * 0.26f), "sphere", "pine_needles"));
       ++trees;
     };
     auto house = [&](float x, float z, float heading, bool town) {
@@ -835,12 +943,11 @@ struct Builder {
     };
     auto reeds = [&](float x, float z) {  // a clump of reeds, or a willow
       if (rand01() < 0.35f) { tree(x, z); return; }
-      Json o = object("", "Reeds", vec(x, 0, z), nullptr, nullptr);
-      o["children"] = Json::array();
-      for (int k = 0; k < 4; ++k)
-        o["children"].push_back(part("Reed", vec(rand01() * 2 - 1, 0.8f, rand01() * 2 - 1), vec(0.12f, 1.6f + rand01(), 0.12f),
-                                     "cylinder", "reed_green"));
-      group["children"].push_back(o);
+      for (int k = 0; k < 4; ++k) {
+        const float dx = rand01() * 2 - 1, dz = rand01() * 2 - 1;
+        group["children"].push_back(
+            part("Reed", vec(x + dx, 0.8f, z + dz), vec(0.12f, 1.6f + rand01(), 0.12f), "cylinder", "reed_green"));
+      }
     };
     for (float s = 10.0f; s < length; s += spacing) {
       const Sample& p = at(line, s);
@@ -958,6 +1065,7 @@ int main(int argc, char** argv) {
     b.gates();
     b.finish();
     b.tutorial();
+    b.intro();
     b.slots();
     b.scenery();
     // A level's mechanics (stops, traffic, hazards, stunts) live in their own file, placed at the
@@ -995,11 +1103,13 @@ int main(int argc, char** argv) {
     doc["comment"] = note;
     doc["objects"] = Json::array({group});
     std::ofstream(dir / ("level" + two(c.level) + ".json")) << doc.dump(1) << "\n";
-    // Start marker: the origin, heading +z, raised a little so the vehicle settles on the road.
+    // Start marker: 4 m along the course, facing down it, raised a little so the vehicle settles
+    // on the road.
+    const Sample& st = at(b.line, 4.0f);
     markers.push_back({{"id", "RL" + std::to_string(c.level)},
                        {"name", "RL" + std::to_string(c.level)},
-                       {"position", vec(0, 1.0f, 4.0f)},
-                       {"rotation", vec(0, 0, 0)}});
+                       {"position", vec(st.x, st.y + 1.0f, st.z)},
+                       {"rotation", vec(0, deg(st.heading), 0)}});
   }
   Json doc;
   doc["comment"] = "Start markers RL1..RL20. Generated by tools/make_levels.cpp.";

@@ -7,6 +7,7 @@
 #include "game/level/Game_UI.h"
 #include "game/level/GatePointer.h"
 #include "game/level/IntroCountdown.h"
+#include "game/level/IntroShot.h"
 #include "game/level/TutorialTips.h"
 #include "game/level/LevelComplete.h"
 #include "game/level/Level_Complete.h"
@@ -30,6 +31,7 @@ void register_level_types(Registry& r) {
   r.add<star>();
   r.add<Decrease_TimeScale>();
   r.add<IntroCountdown>();
+  r.add<IntroShot>();
   r.add<GatePointer>();
   r.add<TutorialTips>();
 }

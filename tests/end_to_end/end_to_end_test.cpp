@@ -1,10 +1,12 @@
 // The autopilot plays every level with every vehicle, through the menu as a player would, and
 // must complete each one within its time limit: `route20 --headless --level N --vehicle I
 // --autopilot` prints the outcome and exits 0 only when the level was completed, and beside it
-// what the run met ("met: TYPE met/placed entries=N; ..."). The runs of the whole set then show
-// the game's shape: every mechanic a careful driver goes through is met, no vehicle meets what
-// harms it, the time to spare falls through the set, the vehicles differ, and a careless driver
-// who keeps to the centre line fails most of the later levels.
+// what the run met ("met: TYPE met/placed entries=N passed=P; ..."). The runs of the whole set
+// then show the game's shape: every placed mechanic is met by a careful driver, either entered
+// (what does the vehicle no harm) or passed within its danger margin without touching it (what
+// would end the run), no vehicle enters what harms it, the time to spare falls through the set,
+// the vehicles differ, and a careless driver who keeps to the centre line fails most of the later
+// levels.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,7 +29,7 @@ constexpr std::array<float, 20> kLimits = {20, 50, 35, 25, 30, 100, 30, 35, 40, 
                                            40, 70, 40, 35, 40, 70,  45, 50, 30, 150};
 
 struct Met {
-  int met = 0, placed = 0, entries = 0;
+  int met = 0, placed = 0, entries = 0, passed = 0;
 };
 
 struct Outcome {
@@ -59,12 +61,13 @@ Outcome play(int level, int vehicle, bool reference = false) {
     std::istringstream line(o.text.substr(at + 6, o.text.find('\n', at + 1) - at - 6));
     std::string part;
     while (std::getline(line, part, ';')) {
-      // " TYPE met/placed entries=N"; a type may hold a space ("tag Water2").
+      // " TYPE met/placed entries=N passed=P"; a type may hold a space ("tag Water2").
       const auto slash = part.rfind('/');
       const auto space = part.rfind(' ', slash);
       Met m;
       if (slash == std::string::npos || space == std::string::npos ||
-          std::sscanf(part.c_str() + space + 1, "%d/%d entries=%d", &m.met, &m.placed, &m.entries) != 3)
+          std::sscanf(part.c_str() + space + 1, "%d/%d entries=%d passed=%d", &m.met, &m.placed, &m.entries,
+                      &m.passed) != 4)
         continue;
       o.met[part.substr(part.find_first_not_of(' '), space - part.find_first_not_of(' '))] = m;
     }
@@ -125,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, EndToEnd, ::testing::ValuesIn(all_runs()), [
 const std::set<std::string> kHarmsAll = {"leval_fail", "tag Traffic", "HitterInteractable"};
 const std::set<std::string> kHarmsBus = {"tag Water2", "tag FirePartical"};
 const std::set<std::string> kHarmsBikes = {"tag Track", "boxhit"};
-// Met or waited for: yielding traffic lets the driver by if it is in front of it, or the driver
-// waits for it to cross; both are right. A house door on the verge is there for its walker.
-const std::set<std::string> kEither = {"avoidtrafic", "Doors", "Animator"};
+// The traffic's own bodies are not a mechanic to meet (their braking and yielding zones are). A
+// house door on the verge is there for its walker.
+const std::set<std::string> kNotToMeet = {"tag Traffic", "Doors", "Animator"};
 const std::set<std::string> kStops = {"pickpassanger", "PickPessenger2", "droppassangers"};
 
 TEST(EndToEndSet, TheSixtyRunsShowTheGame) {
@@ -136,13 +139,14 @@ TEST(EndToEndSet, TheSixtyRunsShowTheGame) {
   std::array<double, 3> driving{};
   for (int level = 1; level <= 20; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
-    std::map<std::string, Met> best;  // the most of each placed mechanic any vehicle met
+    // Per type, the most placed triggers one vehicle met, entering them or passing them close by.
+    std::map<std::string, Met> best;
     for (int vehicle = 0; vehicle < 3; ++vehicle) {
       const Outcome& o = runs.at({level, vehicle});
       ASSERT_TRUE(o.completed) << "vehicle " << vehicle << "\n" << o.text.substr(o.text.size() > 1500 ? o.text.size() - 1500 : 0);
       for (const auto& [type, m] : o.met) {
         best[type].placed = m.placed;
-        best[type].met = std::max(best[type].met, m.met);
+        best[type].met = std::max(best[type].met, m.met + m.passed);
         const bool harms =
             kHarmsAll.count(type) || (vehicle == 0 ? kHarmsBus.count(type) : kHarmsBikes.count(type));
         if (harms) {
@@ -155,9 +159,8 @@ TEST(EndToEndSet, TheSixtyRunsShowTheGame) {
       driving[vehicle] += kLimits[level - 1] - o.time_left;
     }
     for (const auto& [type, m] : best) {
-      if (kHarmsAll.count(type) || kEither.count(type)) continue;
-      if (kHarmsBus.count(type) || kHarmsBikes.count(type)) continue;  // the other kind may ride through
-      EXPECT_EQ(m.met, m.placed) << type << ": a placed mechanic no vehicle met";
+      if (kNotToMeet.count(type)) continue;
+      EXPECT_EQ(m.met, m.placed) << type << ": a placed mechanic no vehicle entered or passed close by";
     }
   }
   // The time to spare, as a share of the limit, falls through the set: plenty on the first three
@@ -177,10 +180,8 @@ TEST(EndToEndSet, TheSixtyRunsShowTheGame) {
   for (int level = 1; level <= 3; ++level)
     for (int vehicle = 0; vehicle < 3; ++vehicle)
       EXPECT_GE(runs.at({level, vehicle}).time_left / kLimits[level - 1], 0.35) << "level " << level << "\n" << table.str();
-  // Level 20 is the long tour whose straights favour the motorbikes most; it leaves the bus
-  // under 5 % but averages just over a fifth.
   for (int level = 16; level <= 20; ++level)
-    EXPECT_LE(share[level - 1], level == 20 ? 0.22 : 0.20) << "level " << level << "\n" << table.str();
+    EXPECT_LE(share[level - 1], 0.20) << "level " << level << "\n" << table.str();
   for (int level = 2; level <= 20; ++level)
     EXPECT_LE(share[level - 1] - share[level - 2], 0.10) << "level " << level << "\n" << table.str();
   // The vehicles differ: the bus takes at least 15 % longer than either bike; the bikes differ by 5 %.

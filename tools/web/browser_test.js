@@ -5,7 +5,7 @@
 // node browser_test.js CONFIG.json   (url, rects of controls, expected outputs, screenshot folder)
 const fs = require('fs');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { Browser } = require('./chromium.js');
 
 const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const results = [];
@@ -38,14 +38,7 @@ async function picture(page, png, x, y) {
   }, [png.toString('base64'), x, y]);
 }
 
-async function waitFor(page, fn, arg, ms) {
-  try {
-    await page.waitForFunction(fn, arg, { timeout: ms, polling: 100 });
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
+function waitFor(page, fn, arg, ms) { return page.waitFor(fn, arg, ms); }
 
 // A headless run (?level=... or ?script=...): the lines it printed, and its exit status.
 async function headlessRun(context, query, ms) {
@@ -58,50 +51,65 @@ async function headlessRun(context, query, ms) {
 }
 
 function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
+const green = c => c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 40;
+
+// Waits (screenshot by screenshot) until the point shows a green control, such as Play once the
+// menu is up: a slow machine takes longer over the start-up scene and the panels' moves.
+async function untilGreen(page, at, ms) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const p = await picture(page, await page.screenshot(), Math.round(at.x), Math.round(at.y));
+    if (green(p.at) || Date.now() >= end) return p.at;
+    await page.waitForTimeout(250);
+  }
+}
 
 (async () => {
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--use-gl=angle',
-           '--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
-  });
+  // Software WebGL; the browser's own rule for sound (it starts only after a gesture) stays on.
+  const browser = await Browser.launch(config.chromium || '/usr/bin/chromium',
+                                       ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--use-gl=angle']);
   try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true, isMobile: false });
 
     // The menu, and a tap on Play.
     {
       const page = await context.newPage();
-      const errors = [];
-      page.on('pageerror', e => errors.push(String(e)));
+      const errors = page.errors;
       await page.goto(config.url);
       const started = await waitFor(page, () => window.route20 !== undefined, null, 60000);
-      await page.waitForTimeout(6000);  // the start-up scene, then the menu
+      const play = centre(config.rects.PlayButton);
+      await untilGreen(page, play, 60000);  // the start-up scene, then the menu
+      await page.waitForTimeout(500);        // its buttons settled
       const shot = await page.screenshot();
       if (config.shots) fs.writeFileSync(path.join(config.shots, 'web_menu_1280x720.png'), shot);
-      const play = centre(config.rects.PlayButton);
       const menu = await picture(page, shot, Math.round(play.x), Math.round(play.y));
       check('the menu appears (not a blank frame)', started && errors.length === 0 && menu.colours > 20 && menu.spread > 20,
             `started=${started} errors=${errors.join('; ')} colours=${menu.colours} spread=${menu.spread.toFixed(1)}`);
       // An outgoing link opens in a new tab, and this page plays on.
       const rate = centre(config.rects.RateUsButton);
-      // (the test machine has no internet: the link's page is answered here)
-      await context.route('https://example.com/**', r => r.fulfill({ body: 'store page', contentType: 'text/plain' }));
-      const tab = context.waitForEvent('page', { timeout: 10000 }).catch(() => null);
+      // Browsers keep sound off until the player's first gesture: the game's audio waits,
+      // suspended, and the first tap (this one) starts it.
+      const sound = () => page.evaluate(() => {
+        const a = window.route20 && window.route20.SDL2 && window.route20.SDL2.audioContext;
+        return a ? a.state : 'none';
+      });
+      const soundBefore = await sound();
+      const tab = context.popupUrl(10000);
       await page.touchscreen.tap(rate.x, rate.y);
-      const opened = await tab;
-      if (opened) await opened.waitForLoadState().catch(() => {});
-      const link = opened ? opened.url() : '';
-      if (opened) await opened.close();
+      const link = await tab;
+      const soundAfter = await page.waitFor(() => window.route20.SDL2.audioContext.state === 'running', null, 3000)
+        ? 'running' : await sound();
+      check('sound waits for the first touch, then starts', soundBefore === 'suspended' && soundAfter === 'running',
+            `before the touch "${soundBefore}", after it "${soundAfter}"`);
       check('a link opens in a new tab', /^https:\/\/example\.com\//.test(link) && !page.isClosed() &&
             page.url().startsWith(config.url), `new tab "${link}"`);
       await page.waitForTimeout(500);
       await page.touchscreen.tap(play.x, play.y);
-      await page.waitForTimeout(1500);
+      const sel = centre(config.rects.SelectVehicleButton);
+      await untilGreen(page, sel, 10000);
       const after = await page.screenshot();
       const panel = await picture(page, after, Math.round(play.x), Math.round(play.y));
-      const sel = centre(config.rects.SelectVehicleButton);
       const selPx = (await picture(page, after, Math.round(sel.x), Math.round(sel.y))).at;
-      const green = c => c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 40;
       // Play (green) has gone from its place and the vehicle panel's green select button shows.
       check('a tap on Play opens the vehicle panel', green(menu.at) && !green(panel.at) && green(selPx),
             `play before=${menu.at} after=${panel.at} select=${selPx}`);
@@ -147,6 +155,54 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
       await page.close();
     }
 
+    // A gamepad through the browser's Gamepad API (a pad the page reports as plugged in, in the
+    // standard layout): the D-pad moves the focus onto Play and A presses it.
+    {
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        const pad = { id: 'Test pad (standard layout)', index: 0, connected: true, mapping: 'standard',
+                      timestamp: 1, axes: [0, 0, 0, 0],
+                      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+        navigator.getGamepads = () => [pad, null, null, null];
+        window.testPad = {
+          plug() {
+            const e = new Event('gamepadconnected');
+            Object.defineProperty(e, 'gamepad', { value: pad });
+            window.dispatchEvent(e);
+          },
+          // Each change gets a new timestamp, as a real pad's report does.
+          button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp++; },
+        };
+      });
+      await page.goto(config.url);
+      await waitFor(page, () => window.route20 !== undefined, null, 60000);
+      const play = centre(config.rects.PlayButton), sel = centre(config.rects.SelectVehicleButton);
+      await untilGreen(page, play, 60000);
+      await page.waitForTimeout(500);
+      await page.evaluate(() => window.testPad.plug());
+      await page.waitForTimeout(300);
+      const press = async i => {
+        await page.evaluate(b => window.testPad.button(b, true), i);
+        await page.waitForTimeout(250);
+        await page.evaluate(b => window.testPad.button(b, false), i);
+        await page.waitForTimeout(250);
+      };
+      const before = await picture(page, await page.screenshot(), Math.round(play.x), Math.round(play.y));
+      await press(13);  // D-pad down: the focus comes to Play
+      await press(0);   // A
+      await untilGreen(page, sel, 10000);  // the vehicle panel's select button
+      const after = await page.screenshot();
+      const playAfter = (await picture(page, after, Math.round(play.x), Math.round(play.y))).at;
+      const selAfter = (await picture(page, after, Math.round(sel.x), Math.round(sel.y))).at;
+      check('a gamepad\'s D-pad and A open the vehicle panel from the menu',
+            green(before.at) && !green(playAfter) && green(selAfter),
+            `play before=${before.at} after=${playAfter} select=${selAfter}`);
+      await press(1);   // B: back to the main panel
+      const playBack = await untilGreen(page, play, 10000);
+      check('the gamepad\'s B goes back to the main menu', green(playBack), `play after B=${playBack}`);
+      await page.close();
+    }
+
     // Level 1 on autopilot, headless in the page: the desktop's outcome line.
     {
       const run = await headlessRun(context, 'level=1&vehicle=0&autopilot=1', 240000);
@@ -179,12 +235,13 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
         const page = await phone.newPage();
         await page.goto(config.url);
         await waitFor(page, () => window.route20 !== undefined, null, 60000);
-        await page.waitForTimeout(6000);
+        const r = config.phoneRects[`${w}x${h}`];
+        await untilGreen(page, centre(r.PlayButton), 60000);
+        await page.waitForTimeout(500);
         const shot = await page.screenshot();
         if (config.shots) fs.writeFileSync(path.join(config.shots, `web_menu_${name}.png`), shot);
         const p = await picture(page, shot);
         check(`the menu fills a ${w}x${h} page`, p.colours > 20 && p.spread > 20, `colours=${p.colours} spread=${p.spread}`);
-        const r = config.phoneRects[`${w}x${h}`];
         for (const control of ['PlayButton', 'SelectVehicleButton', 'Level1']) {
           const c = centre(r[control]);
           await page.touchscreen.tap(c.x, c.y);
@@ -201,19 +258,18 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
           const go = centre(r.Accelerate), left = centre(r.SteerLeft);
           const px = async (shot, c) => (await picture(page, shot, Math.round(c.x), Math.round(c.y))).at;
           const goBefore = await px(drive, go), leftBefore = await px(drive, left);
-          const cdp = await phone.newCDPSession(page);
           const points = [{ x: go.x, y: go.y, id: 1 }, { x: left.x, y: left.y, id: 2 }];
-          await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+          await page.touches('touchStart', points);
           await page.waitForTimeout(600);
           const both = await page.screenshot();
           const goHeld = await px(both, go), leftHeld = await px(both, left);
           // The steering finger lifts; GO stays held until its own finger lifts.
           // (a touchEnd lists the points that lifted)
-          await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [points[1]] });
+          await page.touches('touchEnd', [points[1]]);
           await page.waitForTimeout(400);
           const one = await page.screenshot();
           const goStill = await px(one, go), leftFreed = await px(one, left);
-          await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [points[0]] });
+          await page.touches('touchEnd', [points[0]]);
           const sum = c => c[0] + c[1] + c[2];
           const darker = (a, b) => sum(a) < 0.97 * sum(b);
           check('two fingers hold GO and steering at once, each let go by its own finger',

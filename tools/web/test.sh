@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
 # The browser test: builds the web version (tools/web/build.sh), gets the expected output from
 # the desktop build's headless runs (build/route20), serves build-web on 127.0.0.1 and drives
-# Debian's Chromium through playwright-core. Prints "N passed, N failed"; exits 1 on a failure.
+# Debian's Chromium from Node.js. Prints "N passed, N failed"; exits 1 on a failure.
 # SHOTS=DIR also writes the web screenshots there.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web/build.sh
-# Debian's Chromium, and npm for playwright-core (a machine with its own node may have npm already).
+# Debian's Chromium and Node.js drive the test; the driver (tools/web/chromium.js) speaks to
+# Chromium over its DevTools pipe, so nothing comes from outside Debian.
 need=()
 dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || need+=(chromium)
-command -v npm >/dev/null || need+=(npm)
+command -v node >/dev/null || need+=(nodejs)
 if [ ${#need[@]} -gt 0 ]; then
   as_root=(); [ "$(id -u)" -ne 0 ] && as_root=(sudo)
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
+chromium=${CHROMIUM:-$(command -v chromium || true)}
+[ -x "$chromium" ] || { echo "No Chromium found (set CHROMIUM to its path)" >&2; exit 1; }
 [ -x build/route20 ] || { echo "build/route20 is missing: run ./test.sh first" >&2; exit 1; }
-node_dir=build-web/node
-if [ ! -d "$node_dir/node_modules/playwright-core" ]; then
-  mkdir -p "$node_dir"
-  (cd "$node_dir" && npm install --no-audit --no-fund --silent playwright-core@1.65.1 >/dev/null)
-fi
 
 work=$(mktemp -d)
 trap 'kill "${server:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -41,9 +39,9 @@ python3 -m http.server --bind 127.0.0.1 --directory build-web "$port" >"$work/ht
 server=$!
 for _ in $(seq 50); do python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break; sleep 0.2; done
 
-python3 - "$work" "$port" "${SHOTS:-}" "${scenarios[@]}" <<'PY'
+python3 - "$work" "$port" "${SHOTS:-}" "$chromium" "${scenarios[@]}" <<'PY'
 import json, re, sys
-work, port, shots, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+work, port, shots, chromium, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 def rects(size):
     out = {}
     for line in open(f"{work}/rects-{size}.txt"):
@@ -52,11 +50,11 @@ def rects(size):
             x, y, w, h = map(int, m.groups()[1:])
             out[m.group(1)] = {"x": x, "y": y, "w": w, "h": h}
     return out
-config = {"url": f"http://127.0.0.1:{port}/", "rects": rects("1280x720"), "shots": shots,
+config = {"url": f"http://127.0.0.1:{port}/", "rects": rects("1280x720"), "shots": shots, "chromium": chromium,
           "phoneRects": {s: rects(s) for s in ("390x844", "844x390")},
           "level1": open(f"{work}/level1.txt").read(),
           "scenarios": {n: open(f"{work}/{n}.txt").read() for n in names}}
 json.dump(config, open(f"{work}/config.json", "w"))
 PY
 [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS"
-NODE_PATH="$PWD/$node_dir/node_modules" node tools/web/browser_test.js "$work/config.json"
+node tools/web/browser_test.js "$work/config.json"
