@@ -151,19 +151,6 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
-// Copies the kept map's depths into the frame's map where the patches lie: one draw in the
-// target already bound, where a framebuffer copy per patch makes a software driver set up a
-// whole new pass each time.
-const char* kRestoreVertex = R"(
-layout(location = 0) in vec2 a_position;  // clip space
-void main() { gl_Position = vec4(a_position, 0.0, 1.0); }
-)";
-
-const char* kRestoreFragment = R"(
-uniform highp sampler2D u_kept;
-void main() { gl_FragDepth = texelFetch(u_kept, ivec2(gl_FragCoord.xy), 0).r; }
-)";
-
 // One triangle over the whole screen at the far plane, drawn only where nothing else was.
 const char* kSkyVertex = R"(
 uniform mat4 u_inverse;  // clip space back to world
@@ -212,7 +199,6 @@ void main() {
 ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     : shadow_program_("shadow", kShadowVertex, kShadowFragment),
       sky_program_("sky", kSkyVertex, kSkyFragment),
-      restore_program_("shadow restore", kRestoreVertex, kRestoreFragment),
       shadow_size_(shadow_map_size) {
   for (int i = 0; i < kShadings; ++i) {
     Shading& v = shading_[i];
@@ -249,20 +235,6 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
   k_to_light_ = k.uniform("u_to_light");
   k_sun_ = k.uniform("u_sun");
   glGenVertexArrays(1, &sky_vao_);  // the sky's triangle needs no buffers, but a VAO bound
-  r_kept_ = restore_program_.uniform("u_kept");
-  glGenVertexArrays(1, &restore_vao_);
-  glGenBuffers(1, &restore_vbo_);
-  glBindVertexArray(restore_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, restore_vbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  // The kept map is read as plain depths there, not compared.
-  glGenSamplers(1, &raw_sampler_);
-  glSamplerParameteri(raw_sampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-  glSamplerParameteri(raw_sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glSamplerParameteri(raw_sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   if (shadow_size_ > 0) {
     // Filtered lookups soften the edges; a software driver pays four reads a pixel for them.
@@ -308,9 +280,6 @@ ScenePass::~ScenePass() {
   for (GLuint map : {kept_map_, shadow_map_})
     if (map) glDeleteTextures(1, &map);
   if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
-  glDeleteVertexArrays(1, &restore_vao_);
-  glDeleteBuffers(1, &restore_vbo_);
-  glDeleteSamplers(1, &raw_sampler_);
 }
 
 namespace {
@@ -346,37 +315,6 @@ void ScenePass::add_patch(Patch p) {
     }
   }
   patches_.push_back(p);
-}
-
-// The frame's map bound: its patches get the kept map's depths back, whatever they hold.
-void ScenePass::restore_patches() {
-  if (patches_.empty()) return;
-  restore_quads_.clear();
-  const float to_clip = 2.0f / static_cast<float>(shadow_size_);
-  for (const Patch& p : patches_) {
-    const glm::vec2 lo{static_cast<float>(p.x0) * to_clip - 1.0f, static_cast<float>(p.y0) * to_clip - 1.0f};
-    const glm::vec2 hi{static_cast<float>(p.x1) * to_clip - 1.0f, static_cast<float>(p.y1) * to_clip - 1.0f};
-    restore_quads_.insert(restore_quads_.end(), {lo, {hi.x, lo.y}, hi, lo, hi, {lo.x, hi.y}});
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDepthFunc(GL_ALWAYS);
-  glUseProgram(restore_program_.id());
-  glUniform1i(r_kept_, 2);
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, kept_map_);
-  glBindSampler(2, raw_sampler_);
-  glBindVertexArray(restore_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, restore_vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(restore_quads_.size() * sizeof(glm::vec2)),
-               restore_quads_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(restore_quads_.size()));
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindVertexArray(0);
-  glBindSampler(2, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_POLYGON_OFFSET_FILL);
 }
 
 glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes,
@@ -434,6 +372,11 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
       ++stats.shadow_draw_calls;
     }
   };
+  const auto copy = [&](const Patch& p) {
+    glBlitFramebuffer(p.x0, p.y0, p.x1, p.y1, p.x0, p.y0, p.x1, p.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  };
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
   if (!kept_valid_ || key.h != kept_key_) {
     glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -441,11 +384,12 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
     kept_key_ = key.h;
     kept_valid_ = true;
     ++stats.shadow_map_renders;
-    patches_.assign(1, Patch{0, 0, shadow_size_, shadow_size_});
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+    copy({0, 0, shadow_size_, shadow_size_});
+  } else {
+    for (const Patch& p : patches_) copy(p);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-  restore_patches();
-  glUseProgram(shadow_program_.id());
   patches_.clear();
   if (any_moving) {
     // Where each mover lands in the map: its box's corners through the light's projection.
@@ -467,6 +411,7 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
       add_patch({std::max(texel(lo.x) - 1, 0), std::max(texel(lo.y) - 1, 0),
                  std::min(texel(hi.x) + 2, shadow_size_), std::min(texel(hi.y) + 2, shadow_size_)});
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     draw_casters(true);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

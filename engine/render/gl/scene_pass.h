@@ -51,10 +51,7 @@ class ScenePass {
   };
   static constexpr int kShadings = 16;  // surface | 8 when textured
   Shading shading_[kShadings];
-  Program shadow_program_, sky_program_, restore_program_;
-  GLint r_kept_ = -1;
-  GLuint restore_vao_ = 0, restore_vbo_ = 0, raw_sampler_ = 0;
-  std::vector<glm::vec2> restore_quads_;
+  Program shadow_program_, sky_program_;
   GLint s_model_, s_light_view_proj_;
   GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_;
   int shadow_size_;
@@ -65,7 +62,6 @@ class ScenePass {
     GLint x0, y0, x1, y1;  // texels, x1 and y1 past the end
   };
   void add_patch(Patch p);
-  void restore_patches();
   GLuint kept_fbo_ = 0, kept_map_ = 0, shadow_fbo_ = 0, shadow_map_ = 0, sky_vao_ = 0;
   std::uint64_t kept_key_ = 0;
   bool kept_valid_ = false;
