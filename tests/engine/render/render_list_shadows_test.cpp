@@ -1,5 +1,6 @@
 // What the render list hands the shadows: every caster in the shadows' square whether the camera
 // sees it or not, and which of them move, so the kept shadow map of the rest stays right.
+// (Whatever it marks, the shadow map itself redraws its kept part when a still caster changes.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -92,6 +93,22 @@ TEST(RenderListShadows, CastersDoNotDependOnTheViewAndMoversAreMarked) {
   }
   EXPECT_EQ(seen, 3);     // far behind too, now in view, but out of the shadows' square
   EXPECT_EQ(casting, 4);
+
+  // What could move but keeps still joins the kept map after a while, and leaves it the frame
+  // it moves again.
+  auto moving = [&](float z) {
+    for (const gl::DrawItem& it : view.items)
+      if (it.model[3].z == z) return it.moving;
+    ADD_FAILURE() << "no item at z " << z;
+    return false;
+  };
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(list.build_view(w, 1.0f, view, background));
+  EXPECT_FALSE(moving(12));
+  EXPECT_FALSE(moving(-12));
+  w.find("driving")->set_position({3, 0.5f, 12});
+  ASSERT_TRUE(list.build_view(w, 1.0f, view, background));
+  EXPECT_TRUE(moving(12));
+  EXPECT_FALSE(moving(-12));
 }
 
 }  // namespace
