@@ -1,6 +1,8 @@
 // What the render list hands the shadows: every caster in the shadows' square whether the camera
 // sees it or not, and which of them move, so the kept shadow map of the rest stays right.
 // (Whatever it marks, the shadow map itself redraws its kept part when a still caster changes.)
+// The suite's name starts with RenderGl like the other tests that need the GL driver, whose
+// leaks at exit are not ours.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,7 +28,7 @@ void Drifter::reflect(TypeBuilder<Drifter>&) {}
 
 namespace {
 
-TEST(RenderListShadows, CastersDoNotDependOnTheViewAndMoversAreMarked) {
+TEST(RenderGlList, CastersDoNotDependOnTheViewAndMoversAreMarked) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::unique_ptr<gl::Window> window;
   std::unique_ptr<gl::Renderer> renderer;
