@@ -3,7 +3,7 @@
 #include "engine/render/gl/scene_pass.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -460,7 +460,9 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       const glm::vec3 centre = it.model * glm::vec4(meshes[it.mesh].centre, 1.0f);
       const float z = std::max((view.camera.view * glm::vec4(centre, 1.0f)).z, 0.0f);
       // A float that is not negative orders as its bits do; the top 24 of 31 are plenty here.
-      const std::uint64_t depth = std::bit_cast<std::uint32_t>(z) >> 7;
+      std::uint32_t z_bits;  // memcpy, not bit_cast: the browser build's library has no bit_cast
+      std::memcpy(&z_bits, &z, sizeof z_bits);
+      const std::uint64_t depth = z_bits >> 7;
       const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x80u : 0u);
       opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture & 0xffffu} << 40) | (depth << 16) |
                              (it.mesh & 0xffffu),
