@@ -293,9 +293,10 @@ struct MapKey {
     h ^= h >> 29;
   }
   void add(const glm::mat4& m) {
-    const float* f = glm::value_ptr(m);
-    for (int i = 0; i < 16; i += 2)
-      add(std::uint64_t{std::bit_cast<std::uint32_t>(f[i])} << 32 | std::bit_cast<std::uint32_t>(f[i + 1]));
+    std::uint64_t words[8];  // memcpy, not bit_cast: the browser build's library has no bit_cast
+    static_assert(sizeof words == sizeof m);
+    std::memcpy(words, glm::value_ptr(m), sizeof words);
+    for (std::uint64_t w : words) add(w);
   }
 };
 
