@@ -4,7 +4,8 @@
 // Scenery that does not move (no behaviour or body of its own, no moving parent) is merged by
 // material into one mesh per patch of ground; a piece that moves, goes or changes looks after
 // all drops its patch back to single drawing until things settle. Everything is culled against
-// the camera's view.
+// the camera's view, except that what casts into the sun's shadows near the camera stays in the
+// list for the shadow map alone, marked moving while it moves.
 #include <cstdint>
 #include <memory>
 #include <vector>
