@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
       double update = 0, draw = 0, present = 0;  // seconds a frame
       double cpu = 0;                             // processor seconds a frame, drawing and presenting
       double best = 1e9;                          // the quickest frame's drawing and presenting
+      int map_renders = 0;                        // frames that drew the kept shadow map again
     };
     auto run = [&](unsigned which) {
       start();
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
         const auto t2 = draw_frame(world, drawer, renderer, window);
         const auto t3 = clock::now();
         c.cpu += cpu_seconds() - c1;
+        c.map_renders += renderer.frame_stats().shadow_map_renders;
         c.best = std::min(c.best, std::chrono::duration<double>(t3 - t1).count());
         c.update += std::chrono::duration<double>(t1 - t0).count();
         c.draw += std::chrono::duration<double>(t2 - t1).count();
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
     const auto& ls = drawer.list_stats();
     std::printf("last frame: %d draw calls (%d for shadows), %d triangles; %d renderers, %d merged into %d patches, %d culled, %d list rebuilds\n",
                 fs.draw_calls, fs.shadow_draw_calls, fs.triangles, ls.renderers, ls.batched, ls.batches, ls.culled, ls.rebuilds);
+    std::printf("kept shadow map drawn again on %d of %d frames\n", all.map_renders, frames);
     const double frame = all.update + all.draw + all.present;
     std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f best_draw_ms=%.3f gl=%s\n", level,
                 window.drawable_size().x, window.drawable_size().y, frames, all.update * 1e3, all.draw * 1e3,

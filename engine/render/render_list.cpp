@@ -19,6 +19,7 @@ namespace {
 constexpr float kPatch = 48.0f;     // metres a side of a merged patch of scenery
 constexpr int kSettleFrames = 20;   // frames without change before still pieces are merged
 constexpr int kAlone = -2;          // still, but with nothing to merge with
+constexpr int kQuietFrames = 30;    // frames without a move before a piece counts as at rest
 
 gl::Surface to_gl(Surface s) {
   switch (s) {
@@ -74,7 +75,8 @@ bool visible(const glm::vec4 planes[6], Vec3 centre, Vec3 extent) {
 // Only what stands inside the square the sun's shadows cover casts into it.
 bool near_shadows(const gl::Shadows& s, Vec3 centre, Vec3 extent) {
   const float reach = s.radius + std::max(extent.x, extent.z);
-  return std::abs(centre.x - s.centre.x) < reach && std::abs(centre.z - s.centre.z) < reach;
+  const Vec3 area = s.area_centre();
+  return std::abs(centre.x - area.x) < reach && std::abs(centre.z - area.z) < reach;
 }
 
 bool is_behaviour_or_body(const Component& c) {
@@ -229,15 +231,17 @@ void RenderList::merge() {
   }
 }
 
-void RenderList::push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]) {
+void RenderList::push_item(Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]) {
   const Mat4 model = e.object->world_matrix();
   Vec3 centre, extent;
   world_box(model, mesh->bounds_min, mesh->bounds_max, centre, extent);
-  if (!visible(planes, centre, extent)) {
-    ++stats_.culled;
-    return;
-  }
   const Material* mat = e.renderer->sharedMaterial;
+  // Whatever stands in the shadows' square casts, seen or not, so its shadow does not come and
+  // go as the camera turns.
+  const bool caster = casts_shadow(mat) && near_shadows(view.shadows, centre, extent);
+  const bool seen = visible(planes, centre, extent);
+  if (!seen) ++stats_.culled;
+  if (!seen && !caster) return;
   gl::DrawItem item;
   item.mesh = gpu_.mesh(mesh);
   item.model = model;
@@ -245,7 +249,13 @@ void RenderList::push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, cons
   item.texture = mat ? gpu_.texture(mat->texture) : 0;
   item.unlit = mat && mat->unlit;
   item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
-  item.casts_shadow = casts_shadow(mat) && near_shadows(view.shadows, centre, extent);
+  item.casts_shadow = caster;
+  item.shadow_only = !seen;
+  // What could move but has kept still for a while joins the shadows' kept map; it leaves it
+  // the frame it moves again.
+  if (model != e.last_model) e.quiet_frames = 0, e.last_model = model;
+  else if (e.quiet_frames < kQuietFrames) ++e.quiet_frames;
+  item.moving = !e.still && e.quiet_frames < kQuietFrames;
   if (item.surface == gl::Surface::road) item.uv_scale = Vec2(1.0f, e.object->local_scale().z);
   view.items.push_back(item);
 }
@@ -324,23 +334,25 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
   }
   for (const auto& b : batches_) {
     if (!b->alive || !b->mesh) continue;
-    if (!visible(planes, b->centre, b->extent)) {
-      ++stats_.culled;
-      continue;
-    }
     const Material* mat = b->material;
+    const bool caster = casts_shadow(mat) && near_shadows(view.shadows, b->centre, b->extent);
+    const bool seen = visible(planes, b->centre, b->extent);
+    if (!seen) ++stats_.culled;
+    if (!seen && !caster) continue;
     gl::DrawItem item;
     item.mesh = gpu_.mesh(b->mesh.get());
     item.colour = mat ? mat->color : Color(1.0f);
     item.texture = mat ? gpu_.texture(mat->texture) : 0;
     item.unlit = mat && mat->unlit;
     item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
-    item.casts_shadow = casts_shadow(mat) && near_shadows(view.shadows, b->centre, b->extent);
+    item.casts_shadow = caster;
+    item.shadow_only = !seen;
     view.items.push_back(item);
+    if (!seen) continue;
     ++stats_.batches;
     stats_.batched += static_cast<int>(b->members.size());
   }
-  for (const Entry& e : entries_) {
+  for (Entry& e : entries_) {
     if (e.batch >= 0 || !e.renderer->live()) continue;
     const Material* mat = e.renderer->sharedMaterial;
     if (mat && mat->surface == Surface::sky) continue;  // the sky pass paints it

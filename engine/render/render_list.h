@@ -4,7 +4,8 @@
 // Scenery that does not move (no behaviour or body of its own, no moving parent) is merged by
 // material into one mesh per patch of ground; a piece that moves, goes or changes looks after
 // all drops its patch back to single drawing until things settle. Everything is culled against
-// the camera's view.
+// the camera's view, except that what casts into the sun's shadows near the camera stays in the
+// list for the shadow map alone, marked moving while it moves.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,6 +58,8 @@ class RenderList {
     const Material* material = nullptr;
     const Mesh* mesh = nullptr;
     std::uint32_t mesh_version = 0;
+    Mat4 last_model{0.0f};  // its world matrix when last drawn, to tell what really moves
+    int quiet_frames = 0;   // frames since it last moved
   };
   struct Batch;
 
@@ -64,7 +67,7 @@ class RenderList {
   bool stale(const World& world) const;
   void merge();
   void dissolve(int batch);
-  void push_item(const Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]);
+  void push_item(Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]);
 
   GpuCache& gpu_;
   std::vector<Entry> entries_;

@@ -2,6 +2,7 @@
 // What the renderer is asked to draw in one frame: a 3D scene as a list of items, then a 2D
 // overlay in pixels. The renderer keeps no scene of its own; the caller rebuilds (or reuses)
 // these lists every frame.
+#include <cmath>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -56,6 +57,12 @@ struct DrawItem {
   bool unlit = false;  // colour as given, no shading (lamps, particles)
   Surface surface = Surface::plain;
   bool casts_shadow = true;
+  // Outside the camera's view: drawn only into the shadow map, so that what stands behind the
+  // camera still throws its shadow forward.
+  bool shadow_only = false;
+  // Moves from frame to frame (vehicles, props): its shadow is drawn every frame over a copy of
+  // the map of everything else, which is kept while it stays the same.
+  bool moving = false;
   glm::vec2 uv_scale{1.0f};  // multiplies the mesh's uvs (a road's length in metres)
 };
 
@@ -68,10 +75,19 @@ struct Sky {
 };
 
 // The sun's shadows over a square `radius` metres around `centre` (where the camera looks).
+// The centre is snapped to a grid of `step` metres, so that small moves of the camera keep the
+// map of the scenery that does not move; 0 follows the centre exactly.
 struct Shadows {
   bool enabled = false;
   glm::vec3 centre{0.0f};
   float radius = 60.0f;
+  float step = 4.0f;
+
+  glm::vec3 area_centre() const {
+    if (step <= 0.0f) return centre;
+    return {std::floor(centre.x / step) * step, std::floor(centre.y / step) * step,
+            std::floor(centre.z / step) * step};
+  }
 };
 
 struct SceneView {

@@ -96,6 +96,7 @@ struct Renderer::Impl {
       hi = glm::max(hi, p);
     }
     gm.centre = (lo + hi) * 0.5f;
+    gm.extent = (hi - lo) * 0.5f;
   }
 
   GLuint make_texture(int width, int height, const std::uint8_t* rgba,
@@ -183,6 +184,7 @@ void Renderer::update_mesh(MeshId id, const Mesh& mesh) {
   if (!gm) throw std::invalid_argument("update_mesh: no mesh " + std::to_string(id));
   check_mesh(mesh);
   impl_->fill(*gm, mesh);
+  ++gm->revision;
 }
 
 void Renderer::free_mesh(MeshId id) {

@@ -49,6 +49,7 @@ enum Pass : unsigned {
 struct FrameStats {
   int draw_calls = 0;
   int shadow_draw_calls = 0;
+  int shadow_map_renders = 0;  // times the map of the casters that stay put was drawn again
   int triangles = 0;
   int skipped_items = 0;  // items naming a mesh that does not exist (freed or never made)
 };

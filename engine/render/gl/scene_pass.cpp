@@ -3,7 +3,7 @@
 #include "engine/render/gl/scene_pass.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -239,37 +239,83 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
   if (shadow_size_ > 0) {
     // Filtered lookups soften the edges; a software driver pays four reads a pixel for them.
     const GLint filter = smooth_shadows ? GL_LINEAR : GL_NEAREST;
-    glGenTextures(1, &shadow_map_);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &shadow_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = make_depth_target(filter, kept_fbo_, kept_map_) &&
+                          make_depth_target(filter, shadow_fbo_, shadow_map_);
     if (!complete) {  // no shadows rather than no picture
-      glDeleteFramebuffers(1, &shadow_fbo_);
-      glDeleteTextures(1, &shadow_map_);
-      shadow_fbo_ = shadow_map_ = 0;
+      for (GLuint* fbo : {&kept_fbo_, &shadow_fbo_})
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+      for (GLuint* map : {&kept_map_, &shadow_map_})
+        if (*map) glDeleteTextures(1, map);
+      kept_fbo_ = kept_map_ = shadow_fbo_ = shadow_map_ = 0;
     }
   }
 }
 
+bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const {
+  glGenTextures(1, &map);
+  glBindTexture(GL_TEXTURE_2D, map);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
 ScenePass::~ScenePass() {
-  if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
-  if (shadow_map_) glDeleteTextures(1, &shadow_map_);
+  for (GLuint fbo : {kept_fbo_, shadow_fbo_})
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+  for (GLuint map : {kept_map_, shadow_map_})
+    if (map) glDeleteTextures(1, &map);
   if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
+}
+
+namespace {
+
+// A running hash of what the kept shadow map shows; the same value means the same picture.
+struct MapKey {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  void add(std::uint64_t x) {
+    h ^= x;
+    h *= 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  void add(const glm::mat4& m) {
+    std::uint64_t words[8];  // memcpy, not bit_cast: the browser build's library has no bit_cast
+    static_assert(sizeof words == sizeof m);
+    std::memcpy(words, glm::value_ptr(m), sizeof words);
+    for (std::uint64_t w : words) add(w);
+  }
+};
+
+}  // namespace
+
+// Patches that touch or overlap become one, so a vehicle's parts cost one copy.
+void ScenePass::add_patch(Patch p) {
+  if (p.x0 >= p.x1 || p.y0 >= p.y1) return;  // outside the map
+  for (std::size_t i = 0; i < patches_.size();) {
+    const Patch& q = patches_[i];
+    if (p.x0 <= q.x1 && q.x0 <= p.x1 && p.y0 <= q.y1 && q.y0 <= p.y1) {
+      p = {std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)};
+      patches_.erase(patches_.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;  // the grown patch may now reach others
+    } else {
+      ++i;
+    }
+  }
+  patches_.push_back(p);
 }
 
 glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes,
@@ -281,16 +327,33 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
   // Snapped to whole texels so the shadows' edges do not crawl as the camera moves.
   const float texel = 2.0f * r / static_cast<float>(shadow_size_);
   glm::mat4 light_view = glm::lookAtLH(glm::vec3{0.0f}, dir, up);
-  glm::vec3 c = glm::vec3(light_view * glm::vec4(view.shadows.centre, 1.0f));
+  glm::vec3 c = glm::vec3(light_view * glm::vec4(view.shadows.area_centre(), 1.0f));
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   const glm::mat4 proj = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 3.0f * r, c.z + 3.0f * r);
   const glm::mat4 light_view_proj = proj * light_view;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  // Casters in the order the caller gave them, which does not follow the camera: the kept map
+  // of the ones that stay put is drawn again only when one of them (or the area) changed.
+  casters_.clear();
+  MapKey key;
+  key.add(light_view_proj);
+  bool any_moving = false;
+  for (std::uint32_t i = 0; i < view.items.size(); ++i) {
+    const DrawItem& it = view.items[i];
+    if (!it.casts_shadow || it.unlit || it.colour.a < 1.0f) continue;
+    if (it.mesh == 0 || it.mesh >= meshes.size() || meshes[it.mesh].vao == 0) continue;
+    casters_.push_back(i);
+    if (it.moving) {
+      any_moving = true;
+      continue;
+    }
+    key.add(std::uint64_t{it.mesh} << 32 | meshes[it.mesh].revision);
+    key.add(it.model);
+  }
+
   glViewport(0, 0, shadow_size_, shadow_size_);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);  // flat pieces cast too
@@ -298,15 +361,59 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadow_program_.id());
   glUniformMatrix4fv(s_light_view_proj_, 1, GL_FALSE, glm::value_ptr(light_view_proj));
-  GLuint bound_vao = 0;
-  for (const Opaque& o : opaque_) {
-    const DrawItem& it = view.items[o.item];
-    if (!it.casts_shadow || it.unlit) continue;
-    const GpuMesh& m = meshes[it.mesh];
-    if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
-    glUniformMatrix4fv(s_model_, 1, GL_FALSE, glm::value_ptr(it.model));
-    glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
-    ++stats.shadow_draw_calls;
+  auto draw_casters = [&](bool moving) {
+    GLuint bound_vao = 0;
+    for (std::uint32_t i : casters_) {
+      const DrawItem& it = view.items[i];
+      if (it.moving != moving) continue;
+      const GpuMesh& m = meshes[it.mesh];
+      if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
+      glUniformMatrix4fv(s_model_, 1, GL_FALSE, glm::value_ptr(it.model));
+      glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
+      ++stats.shadow_draw_calls;
+    }
+  };
+  const auto copy = [&](const Patch& p) {
+    glBlitFramebuffer(p.x0, p.y0, p.x1, p.y1, p.x0, p.y0, p.x1, p.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  };
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+  if (!kept_valid_ || key.h != kept_key_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    draw_casters(false);
+    kept_key_ = key.h;
+    kept_valid_ = true;
+    ++stats.shadow_map_renders;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+    copy({0, 0, shadow_size_, shadow_size_});
+  } else {
+    for (const Patch& p : patches_) copy(p);
+  }
+  patches_.clear();
+  if (any_moving) {
+    // Where each mover lands in the map: its box's corners through the light's projection.
+    const float half = 0.5f * static_cast<float>(shadow_size_);
+    for (std::uint32_t i : casters_) {
+      const DrawItem& it = view.items[i];
+      if (!it.moving) continue;
+      const GpuMesh& m = meshes[it.mesh];
+      const glm::mat4 to_map = light_view_proj * it.model;
+      glm::vec2 lo{1e30f}, hi{-1e30f};
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner = m.centre + m.extent * glm::vec3{k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1};
+        const glm::vec2 p{to_map * glm::vec4(corner, 1.0f)};
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      // A texel of margin each side: the rasteriser may touch the one a corner falls in.
+      const auto texel = [&](float ndc) { return static_cast<GLint>(std::floor((ndc + 1.0f) * half)); };
+      add_patch({std::max(texel(lo.x) - 1, 0), std::max(texel(lo.y) - 1, 0),
+                 std::min(texel(hi.x) + 2, shadow_size_), std::min(texel(hi.y) + 2, shadow_size_)});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    draw_casters(true);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -345,6 +452,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       ++stats.skipped_items;
       continue;
     }
+    if (it.shadow_only) continue;
     if (it.colour.a < 1.0f) {
       blended_.push_back({(view.camera.view * it.model[3]).z, i});
     } else {
@@ -353,7 +461,9 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       const glm::vec3 centre = it.model * glm::vec4(meshes[it.mesh].centre, 1.0f);
       const float z = std::max((view.camera.view * glm::vec4(centre, 1.0f)).z, 0.0f);
       // A float that is not negative orders as its bits do; the top 24 of 31 are plenty here.
-      const std::uint64_t depth = std::bit_cast<std::uint32_t>(z) >> 7;
+      std::uint32_t z_bits;  // memcpy, not bit_cast: the browser build's library has no bit_cast
+      std::memcpy(&z_bits, &z, sizeof z_bits);
+      const std::uint64_t depth = z_bits >> 7;
       const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x80u : 0u);
       opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture & 0xffffu} << 40) | (depth << 16) |
                              (it.mesh & 0xffffu),

@@ -1,5 +1,5 @@
 #pragma once
-// The 3D pass: the sun's shadow map first, then the opaque items (grouped by surface and
+// The 3D pass: the sun's shadow map first (kept between frames while its casters stay put), then the opaque items (grouped by surface and
 // texture, nearest first), the sky where nothing was drawn, and the blended items from far to
 // near. Lambert plus ambient shading, texture times colour, surface patterns, linear fog.
 //
@@ -37,6 +37,7 @@ class ScenePass {
     float depth;  // eye-space z: larger is farther
     std::uint32_t item;
   };
+  bool make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const;
   glm::mat4 draw_shadows(const SceneView& view, const MeshTable& meshes, FrameStats& stats);
   void draw_sky(const SceneView& view, const glm::mat4& view_proj, glm::vec3 camera,
                 glm::vec3 to_light);
@@ -54,7 +55,18 @@ class ScenePass {
   GLint s_model_, s_light_view_proj_;
   GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_;
   int shadow_size_;
-  GLuint shadow_fbo_ = 0, shadow_map_ = 0, sky_vao_ = 0;
+  // The kept map holds the casters that stay put; the frame's map is a copy of it with what
+  // moves drawn over. Each frame only the patches the movers covered last time are copied back
+  // before they are drawn again: a whole copy costs a software driver as much as half the casters.
+  struct Patch {
+    GLint x0, y0, x1, y1;  // texels, x1 and y1 past the end
+  };
+  void add_patch(Patch p);
+  GLuint kept_fbo_ = 0, kept_map_ = 0, shadow_fbo_ = 0, shadow_map_ = 0, sky_vao_ = 0;
+  std::uint64_t kept_key_ = 0;
+  bool kept_valid_ = false;
+  std::vector<std::uint32_t> casters_;
+  std::vector<Patch> patches_;  // of the frame's map that differ from the kept one
   std::vector<Opaque> opaque_;
   std::vector<Blended> blended_;  // reused every frame
 };

@@ -340,6 +340,74 @@ TEST_F(RenderGl, ShadowsFallFromTheSun) {
   r().free_mesh(cube);
 }
 
+// The map of the casters that stay put is kept between frames: drawn again only when one of them
+// changes or the shadows' area moves to another step of its grid. What moves is drawn over a copy
+// each frame, so its shadow follows it while the kept map stays.
+TEST_F(RenderGl, KeptShadowMapFollowsOnlyRealChanges) {
+  const MeshId ground = r().upload_mesh(shape("plane"));
+  const MeshId cube = r().upload_mesh(shape("box"));
+  SceneView v;
+  v.light = {.direction = {0, -1, 0}, .colour = glm::vec3{0.8f}, .ambient = glm::vec3{0.2f}};
+  DrawItem floor{ground, glm::scale(glm::mat4{1.0f}, {40, 1, 40}), {0.5f, 0.5f, 0.5f, 1}};
+  floor.casts_shadow = false;
+  const auto slab_at = [](float x) {
+    return glm::scale(glm::translate(glm::mat4{1.0f}, {x, 8, 0}), {3, 0.2f, 3});
+  };
+  DrawItem slab{cube, slab_at(0), {0, 0, 1, 1}};
+  const glm::vec3 eye{0, 12, -12};
+  v.camera.view = glm::lookAtLH(eye, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
+  v.items = {floor, slab};
+  v.shadows = {.enabled = true, .centre = {0.5f, 0, 0.5f}, .radius = 20, .step = 4};
+  const auto renders = [&] { return r().frame_stats().shadow_map_renders; };
+  const auto under = [&] { return pixel(kWidth / 2, kHeight / 2).r; };
+
+  frame(&v, nullptr);
+  EXPECT_EQ(renders(), 1);
+  const int shadowed = under(), lit = pixel(kWidth / 2 + 120, kHeight / 2).r;
+  ASSERT_LT(shadowed + 40, lit) << "no shadow under the slab";
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int renders;
+    bool in_shadow;  // the spot under where the slab first stood
+  };
+  const Step steps[] = {
+      {"nothing changed", [] {}, 0, true},
+      {"the camera turned a little", [&] {
+         v.camera.view = glm::lookAtLH(eye, glm::vec3{0.3f, 0, 0.2f}, glm::vec3{0, 1, 0});
+       }, 0, true},
+      {"the area moved within its step", [&] { v.shadows.centre = {3.5f, 0, 3.5f}; }, 0, true},
+      {"the area moved past its step", [&] { v.shadows.centre = {4.5f, 0, 0.5f}; }, 1, true},
+      {"the slab moved away", [&] { v.items[1].model = slab_at(15); }, 1, false},
+      {"the slab came back", [&] { v.items[1].model = slab_at(0); }, 1, true},
+      {"its mesh was sent again", [&] { r().update_mesh(cube, shape("box")); }, 1, true},
+      {"it moves from now on, still there", [&] { v.items[1].moving = true; }, 1, true},
+      {"the moving slab went away", [&] { v.items[1].model = slab_at(15); }, 0, false},
+      {"the moving slab came back", [&] { v.items[1].model = slab_at(0); }, 0, true},
+      {"only its shadow is drawn", [&] { v.items[1].shadow_only = true; }, 0, true},
+      {"it stays put again", [&] { v.items[1].moving = false; }, 1, true},
+  };
+  v.camera.view = glm::lookAtLH(eye, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    frame(&v, nullptr);
+    EXPECT_EQ(renders(), s.renders);
+    if (s.in_shadow) EXPECT_NEAR(under(), shadowed, 3);
+    else EXPECT_GT(under(), shadowed + 40);
+  }
+  // Drawn only into the shadows, the slab alone leaves every pixel of the frame clear.
+  v.items = {v.items[1]};
+  frame(&v, nullptr);
+  int drawn = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) drawn += pixel(x, y) != glm::ivec3{0, 0, 255};
+  EXPECT_EQ(drawn, 0);
+  r().free_mesh(ground);
+  r().free_mesh(cube);
+}
+
 // GPU copies follow their meshes: one that goes takes its copy along, a changed one is sent
 // again, and a scene's private meshes lose theirs when the scene changes.
 TEST_F(RenderGl, GpuCopiesGoWithTheirMeshes) {
