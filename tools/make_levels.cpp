@@ -87,8 +87,8 @@ const Setting kSettings[] = {
      {0.2f, 0.5f, 0.85f}, {0.62f, 0.82f, 0.92f}, {0.62f, 0.8f, 0.9f}, 120, 480,
      {-0.7f, -0.6f, 0.3f}, {1.0f, 0.92f, 0.78f}, 0.4f},
     {"industrial yard", "ground_concrete", "road_dark", "verge_hazard", Scenery::Warehouses, 4.0f,
-     {0.5f, 0.42f, 0.38f}, {0.86f, 0.66f, 0.46f}, {0.78f, 0.62f, 0.48f}, 70, 320,
-     {0.8f, -0.35f, 0.4f}, {1.0f, 0.74f, 0.5f}, 0.34f},
+     {0.46f, 0.5f, 0.6f}, {0.92f, 0.78f, 0.6f}, {0.88f, 0.78f, 0.64f}, 90, 380,
+     {0.6f, -0.75f, 0.35f}, {1.0f, 0.9f, 0.74f}, 0.5f},
     {"mountain road", "ground_rock", "road_asphalt", "verge_gravel", Scenery::Pines, 6.0f,
      {0.22f, 0.36f, 0.62f}, {0.85f, 0.88f, 0.92f}, {0.86f, 0.88f, 0.92f}, 60, 300,
      {-0.2f, -0.9f, 0.5f}, {0.95f, 0.96f, 1.0f}, 0.45f},
@@ -760,10 +760,10 @@ struct Builder {
                         {"rotation", vec(0, deg(s2.heading), 0)}});
   }
 
-  // The level's intro flight (5 s, as long as the intro), in one of four styles by level: down
+  // The level's intro flight (5 s, as long as the intro), in one of five styles by level: down
   // the road from its first landmark (the first gate, or the first bend when that comes sooner),
   // a high sweep round the start from one side, a look from behind the start out to the landmark
-  // that comes down onto the vehicle, or a turn overhead. Every key stays over the road or above
+  // that comes down onto the vehicle, a turn overhead, or a low swing round the vehicle. Every key stays over the road or above
   // the roofs, so no building stands in the way; each flight settles behind the waiting vehicle
   // looking down the road, where the chase camera takes over. Heights and sides vary by level.
   void intro() {
@@ -790,7 +790,10 @@ struct Builder {
     const float sy = start.y + 1.0f;
     Json keys = Json::array();
     float x0, z0, x1, z1;
-    switch (course.level % 4) {
+    // Yards are cluttered and the bikes small, so those intros (and the pass, which would
+    // otherwise frame like the grand tour) stay close: a low swing round the vehicle instead.
+    const int style = course.setting == Industrial || course.level == 16 ? 4 : course.level % 4;
+    switch (style) {
       case 1:  // down the road from the landmark
         beside(far, side * (3.0f + std::fmod(lvl * 5.0f, 5.0f)), x0, z0);
         beside(at(line, 12.0f + landmark * 0.3f), -side * 3.0f, x1, z1);
@@ -809,6 +812,15 @@ struct Builder {
         keys.push_back(key(0.0f, x0, start.y + 15.0f + lift, z0, far.x, far.y + 2.0f, far.z));
         keys.push_back(key(2.6f, x1, start.y + 8.0f, z1, start.x, sy, start.z));
         break;
+      case 4: {  // a low swing from in front of the vehicle round to its side
+        const float fwd = 11.0f + std::fmod(lvl * 3.0f, 4.0f);
+        const Sample& aim = at(line, 6.0f);  // just ahead of the vehicle, so the road shows too
+        near_start(fwd, side * 7.5f, x0, z0);
+        near_start(-1.0f, side * 11.5f, x1, z1);
+        keys.push_back(key(0.0f, x0, start.y + 3.5f + lift * 0.2f, z0, start.x, sy, start.z));
+        keys.push_back(key(2.6f, x1, start.y + 5.5f + lift * 0.3f, z1, aim.x, aim.y + 1.0f, aim.z));
+        break;
+      }
       default:  // a turn overhead
         near_start(6.0f, side * 2.0f, x0, z0);
         near_start(-8.0f, -side * 8.0f, x1, z1);
@@ -843,6 +855,21 @@ struct Builder {
                       vec(0, deg(p.heading), 0), nullptr);
       children.push_back(o);
     }
+  }
+
+  // Where the level's mechanics stand (ground positions), which the roadside rails leave open.
+  std::vector<std::pair<float, float>> mechanics_at = {};
+  void keep_clear_of(const Json& objects) {
+    for (const Json& o : objects) {
+      if (o.contains("position")) mechanics_at.emplace_back(o["position"][0].get<float>(), o["position"][2].get<float>());
+      if (o.contains("children")) keep_clear_of(o["children"]);
+    }
+  }
+  bool near_mechanic(float x, float z) const {
+    constexpr float kClear = 14.0f;
+    for (const auto& [mx, mz] : mechanics_at)
+      if ((mx - x) * (mx - x) + (mz - z) * (mz - z) < kClear * kClear) return true;
+    return false;
   }
 
   // Deterministic scatter: trees and houses well off the road, barriers outside curves.
@@ -987,16 +1014,22 @@ struct Builder {
         group["children"].push_back(w);
       }
     }
-    // Barriers on the outside of curves, 3 m past the road's edge.
+    // Barriers on the outside of curves: an unbroken rail just past the kerb, each piece along the
+    // road and a little longer than the step, so a vehicle that runs wide meets it side-on and
+    // slides along it. A rail further out, or with gaps, let a wide bus nose in and wedge itself.
+    // No rail where a mechanic stands near the road (crossing traffic, stops, walkers).
+    constexpr float kRailStep = 4.0f;
     int barriers = 0;
-    for (float s = 0.0f; s < length; s += 9.0f) {
+    for (float s = 0.0f; s < length; s += kRailStep) {
       const Sample& p = at(line, s);
       if (p.curvature <= 0.0f) continue;
       const Sample& q = at(line, s + 1.0f);
       const float outside = (q.heading - p.heading) > 0 ? -1.0f : 1.0f;
       float x, z;
-      beside(p, outside * (kRoadWidth / 2 + 3.0f), x, z);
-      Json b = object("", "Barrier", vec(x, p.y + 0.5f, z), vec(0, deg(p.heading), 0), vec(0.5f, 1.0f, 4.0f));
+      beside(p, outside * (kRoadWidth / 2 + 0.8f), x, z);
+      if (near_mechanic(x, z)) continue;
+      Json b = object("", "Barrier", vec(x, p.y + 0.5f, z), vec(0, deg(p.heading), 0),
+                      vec(0.5f, 1.0f, kRailStep + 0.4f));
       b["components"] = Json::array({renderer("box", (barriers % 2) ? "barrier_red" : "barrier_white"), box_collider()});
       group["children"].push_back(b);
       ++barriers;
@@ -1067,7 +1100,6 @@ int main(int argc, char** argv) {
     b.tutorial();
     b.intro();
     b.slots();
-    b.scenery();
     // A level's mechanics (stops, traffic, hazards, stunts) live in their own file, placed at the
     // Slot_* markers; the group includes it when it exists.
     const std::string mechanics = "level" + two(c.level) + "_mechanics.json";
@@ -1076,9 +1108,15 @@ int main(int argc, char** argv) {
       std::ifstream in(dir / mechanics);
       std::ofstream(source) << anchor_mechanics(Json::parse(in), cl).dump(1) << "\n";
     }
+    Json placed;
     if (std::filesystem::exists(source)) {
       std::ifstream in(source);
-      Json placed = into_kits(place_mechanics(Json::parse(in), cl, b.lanes), b.pfx);
+      placed = place_mechanics(Json::parse(in), cl, b.lanes);
+      b.keep_clear_of(placed["objects"]);
+    }
+    b.scenery();
+    if (!placed.is_null()) {
+      placed = into_kits(placed, b.pfx);
       Json doc = {{"comment", "Level " + std::to_string(c.level) + ", " + c.name + ": " + c.theme +
                                   ". Placed on the course by tools/make_levels.cpp from tools/levels/level" + two(c.level) +
                                   ".json; what acts on one vehicle only sits in its kit (BusKit, BikeAKit, BikeBKit), "

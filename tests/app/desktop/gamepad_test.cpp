@@ -170,21 +170,22 @@ TEST(DesktopGamepad, TriggerAndStickDriveTheBusAndStartPauses) {
   EXPECT_GT(glm::dot(moved, ahead0), 4.0f);
   EXPECT_LT(std::abs(glm::dot(moved, glm::normalize(glm::cross(Vec3(0, 1, 0), ahead0)))), 1.0f);
 
-  // Left stick to the left, trigger still held: the bus turns left.
+  // Left stick to the right, trigger still held: the bus turns right, to the inside of level 1's
+  // bend (a rail runs along its outside, which would stop a turn the other way).
   const Vec3 ahead1 = bus->forward();
-  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -1.0f);
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
   g.seconds(0.6);  // short turns, so the bus stays on level 1's road
 
   pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f);
   const float stick_turn = glm::cross(ahead1, bus->forward()).y;
-  // The keyboard's Left key, trigger still held, is the reference for which way is left.
+  // The keyboard's Right key, trigger still held, is the reference for which way is right.
   const Vec3 ahead2 = bus->forward();
-  g.l->input().press(Key::Left);
+  g.l->input().press(Key::Right);
   g.seconds(0.6);
-  g.l->input().release(Key::Left);
+  g.l->input().release(Key::Right);
   const float key_turn = glm::cross(ahead2, bus->forward()).y;
   EXPECT_GT(std::abs(stick_turn), 0.05f);
-  EXPECT_GT(stick_turn * key_turn, 0.0f) << "stick left turned the other way from the Left key";
+  EXPECT_GT(stick_turn * key_turn, 0.0f) << "stick right turned the other way from the Right key";
   pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f);
 
   // X held rewinds: the bus goes back along the way it came, towards the start.
