@@ -62,6 +62,10 @@ struct Child {
   }
   // The next output line that starts with `prefix`, within `timeout_s` seconds; "" on timeout.
   std::string wait_for(const std::string& prefix, double timeout_s, std::string* log = nullptr) {
+    return wait_line([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeout_s, log);
+  }
+  template <class Pred>
+  std::string wait_line(Pred wanted, double timeout_s, std::string* log = nullptr) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     while (std::chrono::steady_clock::now() < end) {
       std::size_t nl;
@@ -69,7 +73,7 @@ struct Child {
         std::string line = buffered.substr(0, nl);
         buffered.erase(0, nl + 1);
         if (log) *log += line + "\n";
-        if (line.rfind(prefix, 0) == 0) return line;
+        if (wanted(line)) return line;
       }
       pollfd p{out, POLLIN, 0};
       if (::poll(&p, 1, 100) > 0) {
@@ -103,13 +107,16 @@ std::string route20() {
 
 TEST(DesktopXvfb, PlaysLevelOneFromTheMenuInARealWindow) {
   if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  const int display = 40 + getpid() % 50;
-  const std::string disp = ":" + std::to_string(display);
+  // The server picks a free display and writes its number once it accepts connections, so a
+  // display held by another server (or a stale socket) can neither clash nor be raced.
   Child x;
-  x.start({"Xvfb", disp, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {});
-  const auto sock = "/tmp/.X11-unix/X" + std::to_string(display);
-  for (int i = 0; i < 100 && !std::filesystem::exists(sock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(std::filesystem::exists(sock)) << "Xvfb did not start";
+  x.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {});
+  std::string xlog;
+  const std::string number = x.wait_line(
+      [](const std::string& l) { return !l.empty() && l.find_first_not_of("0123456789") == std::string::npos; }, 30,
+      &xlog);
+  ASSERT_NE(number, "") << "Xvfb did not start: " << xlog;
+  const std::string disp = ":" + number;
 
   const auto data = temp_dir("xvfb");
   const auto shots = std::filesystem::path(std::getenv("R20_SHOTS") ? std::getenv("R20_SHOTS") : data.string());
