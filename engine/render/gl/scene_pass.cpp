@@ -488,7 +488,9 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   // Faces are wound counter-clockwise about their outward normal; in the left-handed world that
   // is clockwise on screen.
   glFrontFace(GL_CW);
-  glEnable(GL_BLEND);
+  // Opaque items and the sky write their colour as it is: blending them would change nothing but
+  // make a software driver read back every pixel it shades.
+  glDisable(GL_BLEND);
   // Keep the back buffer's alpha at 1 so screenshots stay opaque.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE1);
@@ -563,6 +565,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     bound_shading = -1;
   }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
+  glEnable(GL_BLEND);
   if (passes & pass_blended)
     for (const Blended& o : blended_) draw_one(items[o.item]);
   glDepthMask(GL_TRUE);
