@@ -76,13 +76,9 @@ UiPass::~UiPass() {
 
 void UiPass::quad(const Rect& r, glm::vec4 uv, glm::vec4 colour, GLuint texture) {
   if (r.w <= 0.0f || r.h <= 0.0f || colour.a <= 0.0f) return;
-  // A plain quad of full alpha covers what is under it: written as it is, a software driver
-  // need not read back the pixels below. Pictures and text keep blending (their texels carry alpha).
-  const bool opaque = texture == white_ && colour.a >= 1.0f;
-  if (texture != texture_ || opaque != opaque_) {
+  if (texture != texture_) {
     flush();
     texture_ = texture;
-    opaque_ = opaque;
   }
   const Vertex tl{{r.x, r.y}, {uv.x, uv.y}, colour};
   const Vertex bl{{r.x, r.y + r.h}, {uv.x, uv.w}, colour};
@@ -95,10 +91,6 @@ void UiPass::flush() {
   if (vertices_.empty()) return;
   const GLuint program = texture_ == white_ ? plain_.id() : program_.id();
   if (program != bound_program_) glUseProgram(bound_program_ = program);
-  if (opaque_ != bound_opaque_) {
-    if ((bound_opaque_ = opaque_)) glDisable(GL_BLEND);
-    else glEnable(GL_BLEND);
-  }
   glBindTexture(GL_TEXTURE_2D, texture_);
   // Orphan and refill: the driver need not wait for last frame's draw to finish.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
@@ -126,7 +118,6 @@ void UiPass::draw(const UiList& ui, glm::ivec2 viewport, TextCache& text,
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   texture_ = white_ = textures[0];
-  opaque_ = bound_opaque_ = false;
   const glm::vec4 full_uv{0, 0, 1, 1};
 
   auto resolve = [&](TextureId id) {
@@ -172,7 +163,6 @@ void UiPass::draw(const UiList& ui, glm::ivec2 viewport, TextCache& text,
   };
   for (const UiItem& item : ui) std::visit(visit, item);
   flush();
-  glEnable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }

@@ -40,8 +40,6 @@ class UiPass {
   GLuint white_ = 0, bound_program_ = 0;
   GLuint vao_ = 0, vbo_ = 0;
   GLuint texture_ = 0;            // texture of the batch being built
-  bool opaque_ = false;           // the batch is drawn without blending
-  bool bound_opaque_ = false;     // blending is off in the GL state
   std::vector<Vertex> vertices_;  // reused every frame
   FrameStats* stats_ = nullptr;
 };
