@@ -1,6 +1,7 @@
 #pragma once
 // The 3D pass: the sun's shadow map first (kept between frames while its casters stay put), then the opaque items (grouped by surface and
-// texture, nearest first), the sky where nothing was drawn, and the blended items from far to
+// texture, nearest first), the sky above the horizon where nothing was drawn (the colour buffer is
+// cleared to its colour below it), and the blended items from far to
 // near. Lambert plus ambient shading, texture times colour, surface patterns, linear fog.
 //
 #include <epoxy/gl.h>  // GL types; the first GL header everywhere
@@ -53,7 +54,7 @@ class ScenePass {
   Shading shading_[kShadings];
   Program shadow_program_, sky_program_;
   GLint s_model_, s_light_view_proj_;
-  GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_;
+  GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_, k_corners_;
   int shadow_size_;
   // The kept map holds the casters that stay put; the frame's map is a copy of it with what
   // moves drawn over. Each frame only the patches the movers covered last time are copied back

@@ -315,6 +315,52 @@ TEST_F(RenderGl, SkyFillsWhatNothingCovers) {
   expect_colour(pixel(kWidth / 2, kHeight / 2), {0.1f, 0.2f, 0.9f}, 6);  // straight up: the top
 }
 
+// Below the horizon the sky is the fog's colour (the pass clears to it and draws the gradient
+// only above the horizon): whichever way the camera looks or leans, each part of the screen gets
+// its own, and nothing shows the clear colour.
+TEST_F(RenderGl, SkyAboveTheHorizonFogBelowIt) {
+  SceneView v;
+  v.light = {.direction = {0, -1, 0}, .colour = glm::vec3{0.0f}, .ambient = glm::vec3{0.2f}};
+  v.sky = {.enabled = true, .top = {0, 1, 0}, .horizon = {1, 1, 0}};
+  v.fog = {.enabled = true, .colour = {1, 0, 0}, .start = 10, .end = 100};
+  const glm::vec3 fog{1, 0, 0};
+  const float lean = glm::radians(45.0f);  // the horizon then crosses the top and bottom edges
+  const struct {
+    const char* name;
+    glm::vec3 forward, up;
+    bool top_left, top_right, bottom_left, bottom_right, centre;  // above the horizon
+  } cases[] = {
+      {"level", {0, 0, 1}, {0, 1, 0}, true, true, false, false, false},
+      {"looking down", {0, -1.7f, 1}, {0, 1, 0}, false, false, false, false, false},
+      {"looking up", {0, 1.7f, 1}, {0, 1, 0}, true, true, true, true, true},
+      {"leaning", {0, 0.1f, 1}, {std::sin(lean), std::cos(lean), 0}, true, false, true, false, true},
+      {"leaning the other way", {0, 0.1f, 1}, {-std::sin(lean), std::cos(lean), 0}, false, true, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.camera.view = glm::lookAtLH(glm::vec3{0}, c.forward, c.up);
+    frame(&v, nullptr);
+    const struct {
+      glm::ivec2 at;
+      bool above;
+    } spots[] = {{{6, 6}, c.top_left},
+                 {{kWidth - 7, 6}, c.top_right},
+                 {{6, kHeight - 7}, c.bottom_left},
+                 {{kWidth - 7, kHeight - 7}, c.bottom_right},
+                 {{kWidth / 2, kHeight / 2}, c.centre}};
+    for (const auto& s : spots) {
+      SCOPED_TRACE(testing::Message() << "pixel " << s.at.x << ", " << s.at.y);
+      const glm::ivec3 p = pixel(s.at.x, s.at.y);
+      if (s.above) {  // the gradient from the horizon's yellow to the top's green
+        EXPECT_GT(p.g, 100);
+        EXPECT_LT(p.b, 10);
+      } else {
+        expect_colour(p, fog);
+      }
+    }
+  }
+}
+
 // A box above lit ground throws its shadow straight down; the ground beside it stays lit.
 TEST_F(RenderGl, ShadowsFallFromTheSun) {
   const MeshId ground = r().upload_mesh(shape("plane"));
