@@ -2,11 +2,13 @@
 // where there is no GPU), split into the scene update and the drawing. Runs under the offscreen
 // video driver when there is no display.
 //
-//   bench_render [LEVEL] [FRAMES] [--passes] [--without PASS]
+//   bench_render [LEVEL] [FRAMES] [--passes] [--without PASS] [--screenshot FILE]
 //
 // --passes runs the frames again with each pass left out in turn and prints what each one costs
 // (the shadows include their lookups in the scene's shading; the rest is clearing and presenting).
 // --without PASS (shadows, opaque, sky, blended, ui; repeatable) leaves passes out of every run.
+// --screenshot FILE writes a PNG of the view after the run: the same frame every time, so that
+// pictures before and after a change to the drawing can be compared pixel for pixel.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
   using clock = std::chrono::steady_clock;
   int level = 1, frames = 600, numbers = 0;
   bool passes = false;
+  const char* screenshot = nullptr;
   unsigned drawn = r20::gl::all_passes;
   const struct {
     const char* name;
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
                {"blended", r20::gl::pass_blended}, {"ui", r20::gl::pass_ui}};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--passes") == 0) passes = true;
+    else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
     else if (std::strcmp(argv[i], "--without") == 0 && i + 1 < argc) {
       const char* name = argv[++i];
       bool known = false;
@@ -147,6 +151,13 @@ int main(int argc, char** argv) {
       return c;
     };
     const Cost all = run(drawn);
+    if (screenshot) {
+      const glm::ivec2 size = window.drawable_size();
+      drawer.draw(world, size.x, size.y);
+      renderer.read_pixels_png(screenshot);
+      renderer.end_frame();
+      std::printf("wrote %s\n", screenshot);
+    }
     const auto& fs = renderer.frame_stats();
     const auto& ls = drawer.list_stats();
     std::printf("last frame: %d draw calls (%d for shadows), %d triangles; %d renderers, %d merged into %d patches, %d culled, %d list rebuilds\n",
