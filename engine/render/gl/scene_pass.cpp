@@ -134,8 +134,11 @@ void main() {
     rgb += u_light_colour * pow(max(dot(reflect(-u_to_light, n), to_eye), 0.0), 48.0) * shine * lambert;
 #endif
   }
+#if FOGGED
   float fog = clamp((distance(v_world, u_camera) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
-  o_colour = vec4(mix(rgb, u_fog_colour, fog), base.a);
+  rgb = mix(rgb, u_fog_colour, fog);
+#endif  // else all of the item is nearer than where the fog starts
+  o_colour = vec4(rgb, base.a);
 }
 )";
 
@@ -207,7 +210,8 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
   for (int i = 0; i < kShadings; ++i) {
     Shading& v = shading_[i];
     const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
-                                 std::to_string(i >> 3) + "\n" + kFragment;
+                                 std::to_string((i >> 3) & 1) + "\n#define FOGGED " +
+                                 std::to_string(i & kFogless ? 0 : 1) + "\n" + kFragment;
     v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
     const Program& p = v.program;
     v.model = p.uniform("u_model");
@@ -479,6 +483,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   const auto& items = view.items;
   opaque_.clear();
   blended_.clear();
+  const glm::vec3 camera = glm::inverse(view.camera.view)[3];
   for (std::uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     if (it.mesh == 0 || it.mesh >= meshes.size() || meshes[it.mesh].vao == 0) {
@@ -486,12 +491,18 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       continue;
     }
     if (it.shadow_only) continue;
+    const GpuMesh& m = meshes[it.mesh];
+    const glm::vec3 centre = it.model * glm::vec4(m.centre, 1.0f);
+    // Fog is nothing nearer than its start: an item all of whose bounds lie that near is drawn by
+    // a program without it (the same picture, and most of the scenery near the road).
+    const float reach = glm::length(it.model[0]) * m.extent.x + glm::length(it.model[1]) * m.extent.y +
+                        glm::length(it.model[2]) * m.extent.z;
+    const bool fogless = !view.fog.enabled || glm::distance(centre, camera) + reach < view.fog.start;
     if (it.colour.a < 1.0f) {
-      blended_.push_back({(view.camera.view * it.model[3]).z, i});
+      blended_.push_back({(view.camera.view * it.model[3]).z, i, fogless});
     } else {
       // Grouped by surface and texture to cut state changes, then nearest first, so that what
       // stands behind fails the depth test before it is shaded.
-      const glm::vec3 centre = it.model * glm::vec4(meshes[it.mesh].centre, 1.0f);
       const float z = std::max((view.camera.view * glm::vec4(centre, 1.0f)).z, 0.0f);
       // A float that is not negative orders as its bits do; the top 24 of 31 are plenty here.
       std::uint32_t z_bits;  // memcpy, not bit_cast: the browser build's library has no bit_cast
@@ -500,7 +511,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x80u : 0u);
       opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture & 0xffffu} << 40) | (depth << 16) |
                              (it.mesh & 0xffffu),
-                         i});
+                         i, fogless});
     }
   }
   std::stable_sort(opaque_.begin(), opaque_.end(),
@@ -532,7 +543,6 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
 
   const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
   const glm::mat4 view_proj = view.camera.projection(aspect) * view.camera.view;
-  const glm::vec3 camera = glm::inverse(view.camera.view)[3];
   glm::vec3 to_light = -view.light.direction;
   to_light = glm::length(to_light) > 0.0f ? glm::normalize(to_light) : glm::vec3{0, 1, 0};
   const float span = view.fog.end - view.fog.start;
@@ -559,11 +569,12 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   glm::vec2 bound_uv{-1.0f};
   bool front_cw = true;
   const Shading* v = nullptr;
-  auto draw_one = [&](const DrawItem& it) {
+  auto draw_one = [&](const DrawItem& it, bool fogless) {
     const GpuMesh& m = meshes[it.mesh];
     const GLuint tex =
         it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
-    const int shading = (static_cast<int>(it.surface) & 7) | (tex != textures[0] ? 8 : 0);
+    const int shading =
+        (static_cast<int>(it.surface) & 7) | (tex != textures[0] ? 8 : 0) | (fogless ? kFogless : 0);
     if (shading != bound_shading) {
       bound_shading = shading;
       v = &shading_[shading];
@@ -598,7 +609,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (passes & pass_opaque)
-    for (const Opaque& o : opaque_) draw_one(items[o.item]);
+    for (const Opaque& o : opaque_) draw_one(items[o.item], o.fogless);
   if (sky) {
     draw_sky(view, view_proj, camera, to_light);
     bound_vao = 0;
@@ -607,7 +618,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
   glEnable(GL_BLEND);
   if (passes & pass_blended)
-    for (const Blended& o : blended_) draw_one(items[o.item]);
+    for (const Blended& o : blended_) draw_one(items[o.item], o.fogless);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);

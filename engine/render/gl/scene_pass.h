@@ -33,10 +33,12 @@ class ScenePass {
   struct Opaque {
     std::uint64_t key;  // surface, texture, distance, then mesh
     std::uint32_t item;
+    bool fogless;  // all of it nearer than the fog's start
   };
   struct Blended {
     float depth;  // eye-space z: larger is farther
     std::uint32_t item;
+    bool fogless;
   };
   bool make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const;
   glm::mat4 draw_shadows(const SceneView& view, const MeshTable& meshes, FrameStats& stats);
@@ -50,7 +52,8 @@ class ScenePass {
     GLint model, normal_matrix, view_proj, light_view_proj, camera, colour, unlit, uv_scale, time,
         to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, shadowed;
   };
-  static constexpr int kShadings = 16;  // surface | 8 when textured
+  static constexpr int kFogless = 16;
+  static constexpr int kShadings = 32;  // surface | 8 when textured | kFogless
   Shading shading_[kShadings];
   Program shadow_program_, sky_program_;
   GLint s_model_, s_light_view_proj_;

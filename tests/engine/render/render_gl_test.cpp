@@ -205,6 +205,22 @@ TEST_F(RenderGl, FogFadesWithDistance) {
   r().free_mesh(square);
 }
 
+// Items wholly nearer than where the fog starts are drawn without it; a long one whose middle is
+// near the camera still reaches into the fog, so its far end must fade (the bounds are scaled
+// with the item, not the mesh's own).
+TEST_F(RenderGl, FogReachesTheFarEndOfANearItem) {
+  const MeshId ground = r().upload_mesh(shape("plane"));
+  SceneView v;
+  v.camera.view = glm::lookAtLH(glm::vec3{0, 1, 0}, glm::vec3{0, 1, 10}, glm::vec3{0, 1, 0});
+  v.fog = {.enabled = true, .colour = {0, 1, 0}, .start = 10, .end = 20};
+  const glm::mat4 strip = glm::scale(glm::translate(glm::mat4{1.0f}, {0, 0, 4}), {20, 1, 200});
+  v.items.push_back({ground, strip, {1, 0, 0, 1}, 0, true});
+  frame(&v, nullptr);
+  expect_colour(pixel(kWidth / 2, kHeight - 3), {1, 0, 0});      // the ground 2 m ahead
+  expect_colour(pixel(kWidth / 2, kHeight / 2 + 4), {0, 1, 0});  // some 40 m on: all fog
+  r().free_mesh(ground);
+}
+
 TEST_F(RenderGl, SeeThroughItemsBlendAfterTheOpaqueFarToNear) {
   // Listed in the worst order: near before far, see-through before opaque.
   const struct {
