@@ -49,7 +49,6 @@ in vec4 v_light;
 uniform vec3 u_camera;
 uniform sampler2D u_texture;
 uniform highp sampler2DShadow u_shadow;
-uniform int u_shadowed;
 uniform vec4 u_colour;
 uniform int u_unlit;
 uniform float u_time;
@@ -123,11 +122,13 @@ void main() {
 #endif
   if (u_unlit == 0 && glow == 0.0) {
     float lambert = max(dot(n, u_to_light), 0.0);
-    if (u_shadowed == 1 && lambert > 0.0) {
+#if RECEIVES  // else the item lies wholly outside the shadow map, or there are no shadows
+    if (lambert > 0.0) {
       vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
       if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
         lambert *= 0.15 + 0.85 * texture(u_shadow, vec3(p.xy, p.z - 0.0015));
     }
+#endif
     rgb *= u_ambient + u_light_colour * lambert;
 #if SURFACE == 3 || SURFACE == 5
     vec3 to_eye = normalize(u_camera - v_world);
@@ -211,7 +212,8 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     Shading& v = shading_[i];
     const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
                                  std::to_string((i >> 3) & 1) + "\n#define FOGGED " +
-                                 std::to_string(i & kFogless ? 0 : 1) + "\n" + kFragment;
+                                 std::to_string(i & kFogless ? 0 : 1) + "\n#define RECEIVES " +
+                                 std::to_string(i & kUnshadowed ? 0 : 1) + "\n" + kFragment;
     v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
     const Program& p = v.program;
     v.model = p.uniform("u_model");
@@ -230,7 +232,6 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     v.fog_range = p.uniform("u_fog_range");
     v.texture = p.uniform("u_texture");
     v.shadow = p.uniform("u_shadow");
-    v.shadowed = p.uniform("u_shadowed");
   }
   s_model_ = shadow_program_.uniform("u_model");
   s_light_view_proj_ = shadow_program_.uniform("u_light_view_proj");
@@ -478,6 +479,21 @@ void ScenePass::draw_sky(const SceneView& view, const glm::mat4& view_proj, glm:
   glEnable(GL_CULL_FACE);
 }
 
+namespace {
+
+struct Bounds {
+  glm::vec3 centre;  // in the world
+  float reach;       // no point of the item is farther than this from the centre
+};
+
+Bounds bounds(const DrawItem& it, const GpuMesh& m) {
+  return {it.model * glm::vec4(m.centre, 1.0f), glm::length(it.model[0]) * m.extent.x +
+                                                    glm::length(it.model[1]) * m.extent.y +
+                                                    glm::length(it.model[2]) * m.extent.z};
+}
+
+}  // namespace
+
 void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
                      const TextureTable& textures, FrameStats& stats, unsigned passes) {
   const auto& items = view.items;
@@ -491,12 +507,9 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       continue;
     }
     if (it.shadow_only) continue;
-    const GpuMesh& m = meshes[it.mesh];
-    const glm::vec3 centre = it.model * glm::vec4(m.centre, 1.0f);
+    const auto [centre, reach] = bounds(it, meshes[it.mesh]);
     // Fog is nothing nearer than its start: an item all of whose bounds lie that near is drawn by
     // a program without it (the same picture, and most of the scenery near the road).
-    const float reach = glm::length(it.model[0]) * m.extent.x + glm::length(it.model[1]) * m.extent.y +
-                        glm::length(it.model[2]) * m.extent.z;
     const bool fogless = !view.fog.enabled || glm::distance(centre, camera) + reach < view.fog.start;
     if (it.colour.a < 1.0f) {
       blended_.push_back({(view.camera.view * it.model[3]).z, i, fogless});
@@ -551,7 +564,6 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glUseProgram(v.program.id());
     glUniform1i(v.texture, 0);
     glUniform1i(v.shadow, 1);
-    glUniform1i(v.shadowed, shadowed ? 1 : 0);
     glUniformMatrix4fv(v.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
     glUniformMatrix4fv(v.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniform3fv(v.camera, 1, glm::value_ptr(camera));
@@ -569,12 +581,21 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   glm::vec2 bound_uv{-1.0f};
   bool front_cw = true;
   const Shading* v = nullptr;
+  // The shadow map's square is 2 across in the light's clip space (an orthographic projection).
+  const float to_map = 1.0f / std::max(view.shadows.radius, 1.0f);
+  const auto receives = [&](const DrawItem& it, const GpuMesh& m) {
+    if (!shadowed || it.unlit) return false;
+    const auto [centre, reach] = bounds(it, m);
+    const glm::vec4 p = light_view_proj * glm::vec4(centre, 1.0f);
+    const float r = reach * to_map;
+    return std::abs(p.x) - r < 1.0f && std::abs(p.y) - r < 1.0f;
+  };
   auto draw_one = [&](const DrawItem& it, bool fogless) {
     const GpuMesh& m = meshes[it.mesh];
     const GLuint tex =
         it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
-    const int shading =
-        (static_cast<int>(it.surface) & 7) | (tex != textures[0] ? 8 : 0) | (fogless ? kFogless : 0);
+    const int shading = (static_cast<int>(it.surface) & 7) | (tex != textures[0] ? 8 : 0) |
+                        (fogless ? kFogless : 0) | (receives(it, m) ? 0 : kUnshadowed);
     if (shading != bound_shading) {
       bound_shading = shading;
       v = &shading_[shading];

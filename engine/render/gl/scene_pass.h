@@ -50,10 +50,10 @@ class ScenePass {
   struct Shading {
     Program program;
     GLint model, normal_matrix, view_proj, light_view_proj, camera, colour, unlit, uv_scale, time,
-        to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, shadowed;
+        to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow;
   };
-  static constexpr int kFogless = 16;
-  static constexpr int kShadings = 32;  // surface | 8 when textured | kFogless
+  static constexpr int kFogless = 16, kUnshadowed = 32;
+  static constexpr int kShadings = 64;  // surface | 8 when textured | kFogless | kUnshadowed
   Shading shading_[kShadings];
   Program shadow_program_, sky_program_;
   GLint s_model_, s_light_view_proj_;

@@ -377,27 +377,40 @@ TEST_F(RenderGl, SkyAboveTheHorizonFogBelowIt) {
   }
 }
 
-// A box above lit ground throws its shadow straight down; the ground beside it stays lit.
+// A box above lit ground throws its shadow straight down; the ground beside it stays lit. Ground
+// that reaches into the shadow map receives the shadow even when its middle lies far outside it
+// (items wholly outside are drawn by programs without the lookup).
 TEST_F(RenderGl, ShadowsFallFromTheSun) {
   const MeshId ground = r().upload_mesh(shape("plane"));
   const MeshId cube = r().upload_mesh(shape("box"));
-  SceneView v;
-  v.light = {.direction = {0, -1, 0}, .colour = glm::vec3{0.8f}, .ambient = glm::vec3{0.2f}};
-  DrawItem floor{ground, glm::scale(glm::mat4{1.0f}, {40, 1, 40}), {0.5f, 0.5f, 0.5f, 1}};
-  floor.casts_shadow = false;
-  DrawItem slab{cube, glm::scale(glm::translate(glm::mat4{1.0f}, {0, 8, 0}), {3, 0.2f, 3}),
-                {0, 0, 1, 1}};
-  // From the side: the floor under the slab is in shadow, the floor far from it is lit.
-  v.camera.view = glm::lookAtLH(glm::vec3{0, 12, -12}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
-  v.items = {floor, slab};
-  v.shadows = {.enabled = true, .centre = {0, 0, 0}, .radius = 20};
-  frame(&v, nullptr);
-  const glm::ivec3 centre = pixel(kWidth / 2, kHeight / 2), aside = pixel(kWidth / 2 + 120, kHeight / 2);
-  EXPECT_LT(centre.r + 40, aside.r) << "no shadow under the slab";
-  v.shadows.enabled = false;
-  frame(&v, nullptr);
-  const glm::ivec3 lit = pixel(kWidth / 2, kHeight / 2);
-  EXPECT_NEAR(lit.r, aside.r, 3) << "without shadows the ground is lit alike";
+  const struct {
+    const char* name;
+    glm::mat4 floor;
+  } cases[] = {
+      {"ground under the box", glm::scale(glm::mat4{1.0f}, {40, 1, 40})},
+      {"ground reaching in from outside the map",
+       glm::scale(glm::translate(glm::mat4{1.0f}, {90, 0, 0}), {200, 1, 200})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneView v;
+    v.light = {.direction = {0, -1, 0}, .colour = glm::vec3{0.8f}, .ambient = glm::vec3{0.2f}};
+    DrawItem floor{ground, c.floor, {0.5f, 0.5f, 0.5f, 1}};
+    floor.casts_shadow = false;
+    DrawItem slab{cube, glm::scale(glm::translate(glm::mat4{1.0f}, {0, 8, 0}), {3, 0.2f, 3}),
+                  {0, 0, 1, 1}};
+    // From the side: the floor under the slab is in shadow, the floor far from it is lit.
+    v.camera.view = glm::lookAtLH(glm::vec3{0, 12, -12}, glm::vec3{0, 0, 0}, glm::vec3{0, 1, 0});
+    v.items = {floor, slab};
+    v.shadows = {.enabled = true, .centre = {0, 0, 0}, .radius = 20};
+    frame(&v, nullptr);
+    const glm::ivec3 centre = pixel(kWidth / 2, kHeight / 2), aside = pixel(kWidth / 2 + 120, kHeight / 2);
+    EXPECT_LT(centre.r + 40, aside.r) << "no shadow under the slab";
+    v.shadows.enabled = false;
+    frame(&v, nullptr);
+    const glm::ivec3 lit = pixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(lit.r, aside.r, 3) << "without shadows the ground is lit alike";
+  }
   r().free_mesh(ground);
   r().free_mesh(cube);
 }
