@@ -308,7 +308,9 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
   view.camera.aspect = aspect;
   view.time = static_cast<float>(world.real_time());
   const float shadow_radius = 55.0f;
-  view.shadows = gl::Shadows{true, eye.position() + eye.forward() * (shadow_radius * 0.6f), shadow_radius};
+  // An 8 m step: the kept map of still casters is drawn again half as often as with 4 m, and the
+  // area still reaches 47 m or more around where the camera looks.
+  view.shadows = gl::Shadows{true, eye.position() + eye.forward() * (shadow_radius * 0.6f), shadow_radius, 8.0f};
   glm::vec4 planes[6];
   frustum_planes(view.camera.projection(aspect) * view.camera.view, planes);
 
