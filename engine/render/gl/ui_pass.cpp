@@ -17,7 +17,7 @@ layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
 uniform vec2 u_viewport;
 out vec2 v_uv;
-out vec4 v_colour;
+flat out vec4 v_colour;  // one colour a quad: nothing to interpolate per pixel
 void main() {
   v_uv = a_uv;
   v_colour = a_colour;
@@ -26,7 +26,7 @@ void main() {
 )";
 
 const char* kFragment = R"(in vec2 v_uv;
-in vec4 v_colour;
+flat in vec4 v_colour;
 uniform sampler2D u_texture;
 out vec4 o_colour;
 void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
@@ -34,7 +34,7 @@ void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
 
 // Panels and bars sample nothing: a software driver saves a texture read on every pixel.
 const char* kPlainFragment = R"(in vec2 v_uv;
-in vec4 v_colour;
+flat in vec4 v_colour;
 out vec4 o_colour;
 void main() { o_colour = v_colour; }
 )";
