@@ -25,18 +25,21 @@ layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
-uniform mat4 u_light_view_proj;
+uniform mat4 u_to_shadow_map;  // world to the shadow map's texture space (an orthographic view)
+uniform vec3 u_camera;
 uniform vec2 u_uv_scale;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_world;
-out vec4 v_light;
+out vec3 v_from_eye;  // the world less the camera, for the fog, so that each pixel only takes its length
+out vec3 v_light;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_normal = u_normal_matrix * a_normal;
   v_uv = a_uv * u_uv_scale;
   v_world = world.xyz;
-  v_light = u_light_view_proj * world;
+  v_from_eye = world.xyz - u_camera;
+  v_light = (u_to_shadow_map * world).xyz;  // w stays 1: no division per pixel
   gl_Position = u_view_proj * world;
 }
 )";
@@ -44,8 +47,9 @@ void main() {
 const char* kFragment = R"(
 in vec3 v_normal;
 in vec2 v_uv;
-in vec3 v_world;  // the distance itself is not linear across a big triangle (the ground)
-in vec4 v_light;
+in vec3 v_world;
+in vec3 v_from_eye;  // its length is not linear across a big triangle (the ground): taken per pixel
+in vec3 v_light;
 uniform vec3 u_camera;
 uniform sampler2D u_texture;
 uniform highp sampler2DShadow u_shadow;
@@ -57,6 +61,11 @@ uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); 0 turns fog off
+// Plain colours without a texture (the ground, most scenery) have their colour worked into the
+// light's terms once per item, so each pixel adds two colours instead of multiplying three:
+uniform vec3 u_lit_base;        // colour times the ambient light (the colour itself when unlit)
+uniform vec3 u_lit_sun;         // colour times the sun's (nothing when unlit)
+uniform vec3 u_fog_less_base;   // fog colour less u_lit_base
 out vec4 o_colour;
 
 // Only multiplies and fract(): a software driver's sin() costs many times more, and the
@@ -75,9 +84,31 @@ float noise(vec2 p) {
 }
 float band(float x, float a, float b) { return step(a, x) * step(x, b); }
 
+float shadowed(float lambert) {
+#if RECEIVES  // else the item lies wholly outside the shadow map, or there are no shadows
+  if (lambert > 0.0) {
+    vec3 p = v_light;
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
+      lambert *= 0.15 + 0.85 * texture(u_shadow, vec3(p.xy, p.z - 0.0015));
+  }
+#endif
+  return lambert;
+}
+
 void main() {
   // No discard: a software driver then skips hidden pixels before shading them (opaque items
   // are drawn nearest kinds first, the ground and the sky last); see-through ones blend instead.
+#if SURFACE == 0 && !TEXTURED
+  float lambert = 0.0;
+  if (u_unlit == 0) lambert = shadowed(max(dot(normalize(v_normal), u_to_light), 0.0));
+#if FOGGED
+  float fog = clamp((length(v_from_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
+  // mix(base + sun * lambert, fog colour, fog)
+  o_colour = vec4(u_lit_base + u_fog_less_base * fog + u_lit_sun * (lambert * (1.0 - fog)), u_colour.a);
+#else
+  o_colour = vec4(u_lit_base + u_lit_sun * lambert, u_colour.a);
+#endif
+#else
 #if TEXTURED
   vec4 base = texture(u_texture, v_uv) * u_colour;
 #else  // most items: a read of the white pixel per pixel saved
@@ -121,25 +152,19 @@ void main() {
     glow = 1.0;
 #endif
   if (u_unlit == 0 && glow == 0.0) {
-    float lambert = max(dot(n, u_to_light), 0.0);
-#if RECEIVES  // else the item lies wholly outside the shadow map, or there are no shadows
-    if (lambert > 0.0) {
-      vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
-      if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
-        lambert *= 0.15 + 0.85 * texture(u_shadow, vec3(p.xy, p.z - 0.0015));
-    }
-#endif
+    float lambert = shadowed(max(dot(n, u_to_light), 0.0));
     rgb *= u_ambient + u_light_colour * lambert;
 #if SURFACE == 3 || SURFACE == 5
-    vec3 to_eye = normalize(u_camera - v_world);
+    vec3 to_eye = -normalize(v_from_eye);
     rgb += u_light_colour * pow(max(dot(reflect(-u_to_light, n), to_eye), 0.0), 48.0) * shine * lambert;
 #endif
   }
 #if FOGGED
-  float fog = clamp((distance(v_world, u_camera) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
+  float fog = clamp((length(v_from_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   rgb = mix(rgb, u_fog_colour, fog);
 #endif  // else all of the item is nearer than where the fog starts
   o_colour = vec4(rgb, base.a);
+#endif
 }
 )";
 
@@ -176,19 +201,22 @@ void main() {
 
 const char* kSkyFragment = R"(
 in vec3 v_dir;
-uniform vec3 u_top;
-uniform vec3 u_horizon;
 uniform vec3 u_fog;
+uniform vec3 u_horizon_less_fog;
+uniform vec3 u_top_less_horizon;
 uniform vec3 u_to_light;
 uniform vec3 u_sun;
 out vec4 o_colour;
 void main() {
-  vec3 dir = normalize(v_dir);
-  float up = clamp(dir.y, 0.0, 1.0);
-  vec3 rgb = mix(u_horizon, u_top, sqrt(up));
-  rgb = mix(u_fog, rgb, smoothstep(0.0, 0.12, dir.y));
+  // Scalars wherever it can: a software driver pays each operation of a colour three times.
+  float to_unit = inversesqrt(dot(v_dir, v_dir));
+  float y = v_dir.y * to_unit;
+  // From the fog at the horizon to the horizon's colour, then up to the top's:
+  // mix(fog, mix(horizon, top, sqrt(up)), near) with the differences worked out once a frame.
+  float near = smoothstep(0.0, 0.12, y);
+  float high = near * sqrt(clamp(y, 0.0, 1.0));
   // Powers by squaring: a software driver's pow() is slow, and this runs for most of the screen.
-  float s2 = max(dot(dir, u_to_light), 0.0);
+  float s2 = max(dot(v_dir, u_to_light) * to_unit, 0.0);
   s2 *= s2;
   float s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
   float disc = s16 * s16;
@@ -197,8 +225,8 @@ void main() {
   disc *= disc;
   disc *= disc;
   disc *= disc;  // the 1024th power: a small bright sun
-  rgb += u_sun * (disc * 1.2 + s8 * s4 * 0.18) * step(0.0, dir.y);
-  o_colour = vec4(rgb, 1.0);
+  float sun = (disc * 1.2 + s8 * s4 * 0.18) * step(0.0, y);
+  o_colour = vec4(u_fog + u_horizon_less_fog * near + u_top_less_horizon * high + u_sun * sun, 1.0);
 }
 )";
 
@@ -219,7 +247,7 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     v.model = p.uniform("u_model");
     v.normal_matrix = p.uniform("u_normal_matrix");
     v.view_proj = p.uniform("u_view_proj");
-    v.light_view_proj = p.uniform("u_light_view_proj");
+    v.to_shadow_map = p.uniform("u_to_shadow_map");
     v.camera = p.uniform("u_camera");
     v.colour = p.uniform("u_colour");
     v.unlit = p.uniform("u_unlit");
@@ -230,6 +258,9 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     v.ambient = p.uniform("u_ambient");
     v.fog_colour = p.uniform("u_fog_colour");
     v.fog_range = p.uniform("u_fog_range");
+    v.lit_base = p.uniform("u_lit_base");
+    v.lit_sun = p.uniform("u_lit_sun");
+    v.fog_less_base = p.uniform("u_fog_less_base");
     v.texture = p.uniform("u_texture");
     v.shadow = p.uniform("u_shadow");
   }
@@ -238,8 +269,8 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
   const Program& k = sky_program_;
   k_inverse_ = k.uniform("u_inverse");
   k_camera_ = k.uniform("u_camera");
-  k_top_ = k.uniform("u_top");
-  k_horizon_ = k.uniform("u_horizon");
+  k_top_ = k.uniform("u_top_less_horizon");
+  k_horizon_ = k.uniform("u_horizon_less_fog");
   k_fog_ = k.uniform("u_fog");
   k_to_light_ = k.uniform("u_to_light");
   k_sun_ = k.uniform("u_sun");
@@ -467,9 +498,10 @@ void ScenePass::draw_sky(const SceneView& view, const glm::mat4& view_proj, glm:
   glUseProgram(sky_program_.id());
   glUniformMatrix4fv(k_inverse_, 1, GL_FALSE, glm::value_ptr(inverse));
   glUniform3fv(k_camera_, 1, glm::value_ptr(camera));
-  glUniform3fv(k_top_, 1, glm::value_ptr(view.sky.top));
-  glUniform3fv(k_horizon_, 1, glm::value_ptr(view.sky.horizon));
-  glUniform3fv(k_fog_, 1, glm::value_ptr(sky_fog(view)));
+  const glm::vec3 fog = sky_fog(view);
+  glUniform3fv(k_top_, 1, glm::value_ptr(view.sky.top - view.sky.horizon));
+  glUniform3fv(k_horizon_, 1, glm::value_ptr(view.sky.horizon - fog));
+  glUniform3fv(k_fog_, 1, glm::value_ptr(fog));
   glUniform3fv(k_to_light_, 1, glm::value_ptr(to_light));
   glUniform3fv(k_sun_, 1, glm::value_ptr(view.light.colour));
   glUniform2fv(k_corners_, static_cast<GLsizei>(n), glm::value_ptr(corners[0]));
@@ -536,6 +568,9 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   const bool shadowed = view.shadows.enabled && shadow_fbo_ != 0 && (passes & pass_shadows);
   glm::mat4 light_view_proj{1.0f};
   if (shadowed) light_view_proj = draw_shadows(view, meshes, stats);
+  // Clip space (-1..1) to the map's texture coordinates and depth (0..1).
+  const glm::mat4 to_shadow_map = glm::translate(glm::mat4{1.0f}, glm::vec3{0.5f}) *
+                                  glm::scale(glm::mat4{1.0f}, glm::vec3{0.5f}) * light_view_proj;
   glViewport(0, 0, viewport.x, viewport.y);
 
   glEnable(GL_DEPTH_TEST);
@@ -564,7 +599,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glUseProgram(v.program.id());
     glUniform1i(v.texture, 0);
     glUniform1i(v.shadow, 1);
-    glUniformMatrix4fv(v.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+    glUniformMatrix4fv(v.to_shadow_map, 1, GL_FALSE, glm::value_ptr(to_shadow_map));
     glUniformMatrix4fv(v.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniform3fv(v.camera, 1, glm::value_ptr(camera));
     glUniform3fv(v.to_light, 1, glm::value_ptr(to_light));
@@ -613,9 +648,19 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     const glm::mat3 normal_matrix = glm::inverseTranspose(basis);
     glUniformMatrix4fv(v->model, 1, GL_FALSE, glm::value_ptr(it.model));
     glUniformMatrix3fv(v->normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+    const bool colour_changed = it.colour != bound_colour || (it.unlit ? 1 : 0) != bound_unlit;
     if (it.colour != bound_colour) glUniform4fv(v->colour, 1, glm::value_ptr(bound_colour = it.colour));
     if (it.uv_scale != bound_uv) glUniform2fv(v->uv_scale, 1, glm::value_ptr(bound_uv = it.uv_scale));
     if ((it.unlit ? 1 : 0) != bound_unlit) glUniform1i(v->unlit, bound_unlit = it.unlit ? 1 : 0);
+    if (colour_changed && v->lit_base >= 0) {
+      const glm::vec3 colour{it.colour};
+      const glm::vec3 lit_base = it.unlit ? colour : colour * view.light.ambient;
+      const glm::vec3 lit_sun = it.unlit ? glm::vec3{0.0f} : colour * view.light.colour;
+      const glm::vec3 fog_less_base = view.fog.colour - lit_base;
+      glUniform3fv(v->lit_base, 1, glm::value_ptr(lit_base));
+      glUniform3fv(v->lit_sun, 1, glm::value_ptr(lit_sun));
+      glUniform3fv(v->fog_less_base, 1, glm::value_ptr(fog_less_base));
+    }
     glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
     ++stats.draw_calls;
     stats.triangles += m.index_count / 3;

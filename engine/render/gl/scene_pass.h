@@ -49,8 +49,9 @@ class ScenePass {
   // of a shader for every pixel, so each gets only its own work, chosen when it is built.
   struct Shading {
     Program program;
-    GLint model, normal_matrix, view_proj, light_view_proj, camera, colour, unlit, uv_scale, time,
-        to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow;
+    GLint model, normal_matrix, view_proj, to_shadow_map, camera, colour, unlit, uv_scale, time,
+        to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, lit_base, lit_sun,
+        fog_less_base;
   };
   static constexpr int kFogless = 16, kUnshadowed = 32;
   static constexpr int kShadings = 64;  // surface | 8 when textured | kFogless | kUnshadowed
