@@ -9,6 +9,9 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/loader.h"
+#include "engine/ui/focus.h"
+#include "engine/ui/reachable.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/widgets.h"
 #include "tests/helpers/launch.h"
@@ -156,6 +159,54 @@ TEST(UiPortrait, ControlsFromOneCornerShrinkTogetherAndStayInOrder) {
   // Landscape keeps the plain layout.
   for (const char* name : order) EXPECT_EQ(placed(row.l.world(), name, 844, 390).s, 1.0f) << name;
   EXPECT_FLOAT_EQ(placed(row.l.world(), "Right", 1280, 720).x, 270.0f);
+}
+
+// Three buttons side by side on the desktop that become a column upright, and a message box that
+// covers the middle one only upright (it is narrower than the row but taller than the column's
+// middle).
+const char* kRowToColumn = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect", "stretch": true}], "children": [
+    {"name": "First", "components": [{"type": "UiRect", "offset": [-250, 0], "size": [220, 64],
+       "portrait": {"offset": [0, -110], "size": [400, 88]}}, {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Second", "components": [{"type": "UiRect", "offset": [0, 0], "size": [220, 64],
+       "portrait": {"offset": [0, 0], "size": [400, 88]}}, {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Third", "components": [{"type": "UiRect", "offset": [250, 0], "size": [220, 64],
+       "portrait": {"offset": [0, 110], "size": [400, 88]}}, {"type": "Image"}, {"type": "Button"}]}]},
+  {"name": "Message", "active": false, "components": [{"type": "Canvas", "order": 5}, {"type": "UiRect", "stretch": true}],
+   "children": [{"name": "Box", "components": [{"type": "UiRect", "size": [200, 100], "portrait": {"size": [500, 100]}},
+     {"type": "Image", "color": [0, 0, 0, 1]}]}]}]})";
+
+TEST(UiPortrait, FocusMovesAndCoveringFollowTheScreensShape) {
+  Launch l;
+  load_text(l.world(), "row.json", kRowToColumn);
+  l.frames(1);
+  World& w = l.world();
+  auto button = [&](const char* name) { return w.find(name)->get_component<Button>(); };
+  Screen& screen = Screen::of(w);
+  struct Case {
+    float w, h;
+    FocusMove next;  // the way from First to Second
+  };
+  for (const Case& c : {Case{1280, 720, FocusMove::Right}, Case{390, 844, FocusMove::Down}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    screen.width = c.w, screen.height = c.h;
+    Focus f;
+    ASSERT_TRUE(f.move(w, FocusMove::Next));
+    ASSERT_EQ(f.current(), button("First"));
+    EXPECT_TRUE(f.move(w, c.next));
+    EXPECT_EQ(f.current(), button("Second"));
+    EXPECT_TRUE(f.move(w, c.next));
+    EXPECT_EQ(f.current(), button("Third"));
+    EXPECT_FALSE(f.move(w, c.next == FocusMove::Down ? FocusMove::Right : FocusMove::Down)) << "nothing lies that way";
+  }
+  // On the desktop the box is narrower than the middle button, which shows past its sides and
+  // can be pressed; upright the box is 500 wide and covers it whole.
+  w.find_any("Message")->set_active(true);
+  screen.width = 1280, screen.height = 720;
+  EXPECT_TRUE(reachable(*button("Second")));
+  screen.width = 390, screen.height = 844;
+  EXPECT_FALSE(reachable(*button("Second")));
+  EXPECT_TRUE(reachable(*button("First")));
 }
 
 }  // namespace
