@@ -1,5 +1,6 @@
 // The gameplay scene's screens on the desktop and held upright on a phone: the intro, driving
-// (bus and motorbike), the tips, a missed checkpoint, pause, completion and each failure panel.
+// (bus and motorbike), the tips, a missed checkpoint, pause and its settings, completion and
+// each failure panel.
 // The desktop keeps the layout as written; upright every control the player can press is on
 // the screen, finger-sized (the panel's main actions bigger), clear of the others, and the
 // level's name, the time and checkpoint strip and every other lettering stay apart.
@@ -33,6 +34,7 @@ const std::vector<Screenful>& screens() {
       {"missed checkpoint", {"DrivingControls", "MissedCheckpointText"}, {"Countdown", "TutorialPanel"}, {}},
       {"rewinding", {"DrivingControls", "RewindEffect"}, {"Countdown", "TutorialPanel"}, {}},
       {"pause", {"PausePanel"}, {}, {"PauseResume", "PauseReplay", "PauseHome"}},
+      {"settings from the pause panel", {"PausePanel", "SettingsPanel"}, {}, {"SettingsBack"}},
       {"level complete", {"CompletePanel"}, {}, {"CompleteNext", "CompleteReplay", "CompleteHome"}},
       {"time up", {"TimeOutPanel"}, {}, {"TimeOutReplay", "TimeOutHome"}},
       {"checkpoint missed", {"CheckpointFailPanel"}, {}, {"CheckpointFailReplay", "CheckpointFailHome"}},
