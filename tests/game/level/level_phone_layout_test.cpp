@@ -12,6 +12,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/loader.h"
 #include "game/frontend/Main_Menu.h"
+#include "packages/ads/ad_screen.h"
 #include "tests/game/frontend/phone_layout.h"
 #include "tests/helpers/launch.h"
 
@@ -40,6 +41,8 @@ const std::vector<Screenful>& screens() {
       {"checkpoint missed", {"CheckpointFailPanel"}, {}, {"CheckpointFailReplay", "CheckpointFailHome"}},
       {"crashed", {"FailPanel"}, {}, {"FailReplay", "FailHome"}},
       {"stuck in the mud", {"MudPanel"}, {}, {"MudReplay", "MudHome"}},
+      // The advertisement over a panel: its close button is the one control left.
+      {"advertisement", {"FailPanel", "Advertisement"}, {}, {}},
   };
   return list;
 }
@@ -52,6 +55,7 @@ class GameplayScreens {
     World& w = launch_.world();
     w.prefs().set_int("Levels", 1);
     load_scene_file(w, w.assets_dir() / "scenes/gameplay.json");
+    AdScreen::of(w);  // the advertisement's overlay, as the start-up scene's ad services make it
     launch_.frames(2);
   }
   World& world() { return launch_.world(); }
