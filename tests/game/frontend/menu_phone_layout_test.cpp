@@ -31,6 +31,8 @@ const std::vector<PanelPath>& panels() {
       {"vehicle browser", {"PlayButton"}, {"SelectVehicleButton"}},
       {"vehicle browser, a bike for sale", {"PlayButton", "NextCar"}, {"BuyV2Button"}},
       {"not enough coins", {"PlayButton", "NextCar", "BuyV2Button"}, {"LowCoinsCloseButton"}},
+      {"the shop, a bike for sale", {"PlayButton", "ShopNext"}, {"SelectVehicleButton"}},
+      {"the shop, not enough coins", {"PlayButton", "ShopNext", "ShopBuy2"}, {"SelectVehicleButton"}},
       {"level list page 1", {"PlayButton", "SelectVehicleButton"}, level_cells(1)},
       {"level list page 2", {"PlayButton", "SelectVehicleButton", "NextLevelsButton"}, level_cells(11)},
       {"partner games", {"PlayButton", "SelectVehicleButton", "PartnerGamesButton"}, {}},
