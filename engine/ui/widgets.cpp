@@ -65,19 +65,17 @@ std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& b
   const UiRect* own = o.get_component<UiRect>();
   if (!own || own->stretch) {
     const float design = 1280.0f, s = box.s * fit;
-    std::vector<const UiRect*> rects(kids.size(), nullptr);
-    std::vector<UiRect::Shape> shapes(kids.size());
-    for (std::size_t i = 0; i < kids.size(); ++i) {
+    auto placed = [&](std::size_t i) {
       const UiRect* r = kids[i]->get_component<UiRect>();
-      if (!r || r->stretch || !kids[i]->active_in_hierarchy()) continue;
-      rects[i] = r;
-      shapes[i] = r->shape(box.upright);
-    }
+      return r && !r->stretch && kids[i]->active_in_hierarchy() ? r : nullptr;
+    };
     for (std::size_t i = 0; i < kids.size(); ++i)
       for (std::size_t j = 0; j < kids.size(); ++j) {
-        if (i == j || !rects[i] || !rects[j] || shapes[j].anchor.x <= shapes[i].anchor.x) continue;
-        const UiRect::Shape& a = shapes[i];
-        const UiRect::Shape& b = shapes[j];
+        const UiRect* ra = i == j ? nullptr : placed(i);
+        const UiRect* rb = ra ? placed(j) : nullptr;
+        if (!rb) continue;
+        const UiRect::Shape a = ra->shape(box.upright), b = rb->shape(box.upright);
+        if (b.anchor.x <= a.anchor.x) continue;
         const float a_right = a.offset.x + (1.0f - a.pivot.x) * a.size.x;
         const float b_left = b.offset.x - b.pivot.x * b.size.x;
         const float ay = a.anchor.y * box.h + s * (a.offset.y - a.pivot.y * a.size.y);
@@ -92,12 +90,16 @@ std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& b
         }
       }
     // Controls that hang from the same anchor point shrink together, so that the row they form
-    // keeps its spacing instead of one sliding onto its neighbour.
-    const std::vector<float> pair_fit = own_fit;
-    for (std::size_t i = 0; i < kids.size(); ++i)
+    // keeps its spacing instead of one sliding onto its neighbour. (Taking the smallest over the
+    // others in place gives every one of them the group's smallest.)
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      const UiRect* ri = placed(i);
+      if (!ri) continue;
+      const Vec2 anchor = ri->shape(box.upright).anchor;
       for (std::size_t j = 0; j < kids.size(); ++j)
-        if (i != j && rects[i] && rects[j] && pair_fit[j] < own_fit[i] && shapes[i].anchor == shapes[j].anchor)
-          own_fit[i] = pair_fit[j];
+        if (const UiRect* rj = i == j ? nullptr : placed(j); rj && rj->shape(box.upright).anchor == anchor)
+          own_fit[i] = std::min(own_fit[i], own_fit[j]);
+    }
   }
   // A label wider than the screen narrows to it, its lettering with it.
   for (std::size_t i = 0; i < kids.size(); ++i) {

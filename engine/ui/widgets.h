@@ -34,7 +34,6 @@ class UiRect final : public Component {
   // parts given; the others stay as above. A panel carries its phone arrangement this way.
   struct Upright {
     std::optional<Vec2> anchor, pivot, offset, size;
-    bool any() const { return anchor || pivot || offset || size; }
   };
   Upright portrait;
 
