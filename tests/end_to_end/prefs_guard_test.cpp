@@ -118,8 +118,14 @@ TEST(PrefsGuard, SecondLaunchOnOneDataFolderPlaysWithoutSaving) {
   ASSERT_NE(first, nullptr);
   fputs("set prefs Secore 1200\nset prefs UnlockStatus 3\n", first);
   fflush(first);
-  for (int i = 0; i < 400 && read_bytes(data / "prefs.json").find("UnlockStatus") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  // The first launch holds the folder once it has saved; a loaded machine (or a sanitizer build)
+  // may take many seconds to get there, and the second launch must not start before it.
+  bool saved = false;
+  for (int i = 0; i < 2400 && !saved; ++i) {
+    saved = read_bytes(data / "prefs.json").find("UnlockStatus") != std::string::npos;
+    if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_TRUE(saved) << "the first launch never saved: " << read_bytes(dir / "first.txt");
   // A write of the first launch in progress, as the second one starts.
   const auto temp = data / "prefs.json.tmp-inflight";
   std::ofstream(temp) << "{\"version\":1,\"ints\":{\"Sec";
