@@ -2,6 +2,7 @@
 // the same name (within the same second) goes beside the first instead of over it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ TEST(SavedFile, FilesSetAsideUnderOneNameAllStay) {
 TEST(SavedFile, StampIsTheLocalTimeToTheSecond) {
   const std::string s = saved_file_stamp();
   ASSERT_EQ(s.size(), 15u) << s;  // YYYYMMDD-HHMMSS
-  for (std::size_t i = 0; i < s.size(); ++i) EXPECT_TRUE(i == 8 ? s[i] == '-' : std::isdigit(static_cast<unsigned char>(s[i]))) << s;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    EXPECT_TRUE(i == 8 ? s[i] == '-' : std::isdigit(static_cast<unsigned char>(s[i])) != 0) << s;
 }
 
 }  // namespace
