@@ -77,12 +77,12 @@ TEST(PrefsGuard, FifoInPlaceOfTheSaveDoesNotHoldStartUp) {
   const auto dir = temp_dir("fifo");
   const auto file = dir / "prefs.json";
   ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-  const auto t0 = std::chrono::steady_clock::now();
-  // `timeout` ends a start-up that hangs on the FIFO (status 124) instead of the whole test run.
-  const ProgramRun r = run_route20("--headless --data-dir '" + dir.string() + "' --seconds 5 </dev/null", "timeout 60");
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // A start-up that opens the FIFO to read waits for a writer for ever: `timeout` ends it (status
+  // 124) instead of the whole test run. Any run that ends by itself has not waited, however slow
+  // the machine, so the bound is generous.
+  const ProgramRun r = run_route20("--headless --data-dir '" + dir.string() + "' --seconds 5 </dev/null", "timeout 300");
+  EXPECT_NE(r.status, 124) << "start-up waited on the FIFO\n" << r.output;
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_LT(took, 60.0) << "start-up waited on the FIFO";
   EXPECT_NE(r.output.find("cannot read " + file.string() + ": it is not a regular file"), std::string::npos) << r.output;
   struct stat st {};
   ASSERT_EQ(::lstat(file.c_str(), &st), 0);
