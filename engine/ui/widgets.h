@@ -62,7 +62,8 @@ struct FieldTraits<UiRect::Upright> {
 // The box each child of `o` is laid out in, in child order: `box` itself, its shrink factor
 // lowered where the children's fixed sizes would overhang it sideways on a narrow (upright)
 // screen, so that a row laid out for 1280 wide comes in, whole and in proportion, rather than
-// off the edge; and for two controls that would close in on each other and overlap.
+// off the edge; and for two controls that would close in on each other and overlap (with the
+// others hung from the same anchor point, so that their row keeps its order).
 std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& box);
 
 class Text final : public Component {
