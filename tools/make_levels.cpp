@@ -1067,24 +1067,68 @@ struct Builder {
     // road and a little longer than the step, so a vehicle that runs wide meets it side-on and
     // slides along it. A rail further out, or with gaps, let a wide bus nose in and wedge itself.
     // No rail where a mechanic stands near the road (crossing traffic, stops, walkers).
+    // Each end of a rail turns away from the road (a 6 m piece at 15 degrees): a vehicle that runs
+    // wide into the start of a bend meets that slanted face and glances off along the rail,
+    // where a square end stopped a bus dead.
     constexpr float kRailStep = 4.0f;
-    int barriers = 0;
+    constexpr float kFlare = 15.0f * kPi / 180.0f, kFlareLength = 6.0f;
+    int barriers = 0, ends = 0;
+    auto rail_end = [&](float x, float z, float heading, float outside, float ahead) {
+      // `ahead` -1: the rail's near end, met by traffic coming down the road; +1: its far end.
+      // The piece runs from the rail's end `back` (away from the rail) and out from the road.
+      const float fx = std::sin(heading), fz = std::cos(heading);
+      const float bx = fx * ahead, bz = fz * ahead, ox = std::cos(heading) * outside, oz = -std::sin(heading) * outside;
+      const float ca = std::cos(kFlare), sa = std::sin(kFlare);
+      const float dx = bx * ca + ox * sa, dz = bz * ca + oz * sa;  // along the end piece, away
+      const float half = 0.25f;                                     // half the rail's thickness
+      float ix, iz;  // the end piece's inner end, on its middle line
+      if (ahead < 0.0f) {
+        // Its road face crosses the rail's road face just short of the rail's end and runs on a
+        // little past it, so the square corner of the rail lies behind the slanted face.
+        const float nx = -ox * ca + bx * sa, nz = -oz * ca + bz * sa;  // its road face's normal
+        const float px = x + bx * (kRailStep / 2 + 0.3f) - ox * half, pz = z + bz * (kRailStep / 2 + 0.3f) - oz * half;
+        const float u = 0.6f / ca;
+        ix = px - nx * half - dx * u, iz = pz - nz * half - dz * u;
+      } else {
+        // Traffic comes along the rail: the end piece starts where the rail stops.
+        ix = x + bx * kRailStep / 2, iz = z + bz * kRailStep / 2;
+      }
+      const float cx = ix + dx * kFlareLength / 2, cz = iz + dz * kFlareLength / 2;
+      Json e = object("", "RailEnd", vec(cx, 0, cz), vec(0, deg(std::atan2(dx, dz)), 0), vec(0.5f, 1.0f, kFlareLength));
+      e["components"] = Json::array({renderer("box", "barrier_white"), box_collider()});
+      return e;
+    };
+    struct Piece { float x, z, y, heading, outside; };
+    std::vector<Piece> run;  // the rail being laid, to give it its ends
+    auto close_run = [&]() {
+      if (run.empty()) return;
+      for (const auto& [which, ahead] : {std::pair<const Piece*, float>{&run.front(), -1.0f}, {&run.back(), 1.0f}}) {
+        Json e = rail_end(which->x, which->z, which->heading, which->outside, ahead);
+        e["position"][1] = r2(which->y);
+        group["children"].push_back(e);
+        ++ends;
+      }
+      run.clear();
+    };
     for (float s = 0.0f; s < length; s += kRailStep) {
       const Sample& p = at(line, s);
-      if (p.curvature <= 0.0f) continue;
+      if (p.curvature <= 0.0f) { close_run(); continue; }
       const Sample& q = at(line, s + 1.0f);
       const float outside = (q.heading - p.heading) > 0 ? -1.0f : 1.0f;
       float x, z;
       beside(p, outside * (kRoadWidth / 2 + 0.8f), x, z);
-      if (near_mechanic(x, z)) continue;
+      if (near_mechanic(x, z)) { close_run(); continue; }
+      if (!run.empty() && run.back().outside != outside) close_run();
       Json b = object("", "Barrier", vec(x, p.y + 0.5f, z), vec(0, deg(p.heading), 0),
                       vec(0.5f, 1.0f, kRailStep + 0.4f));
       b["components"] = Json::array({renderer("box", (barriers % 2) ? "barrier_red" : "barrier_white"), box_collider()});
       group["children"].push_back(b);
+      run.push_back({x, z, p.y + 0.5f, p.heading, outside});
       ++barriers;
     }
+    close_run();
     children.push_back(group);
-    std::printf("    scenery: %d trees, %d houses, %d barriers\n", trees, houses, barriers);
+    std::printf("    scenery: %d trees, %d houses, %d barriers, %d rail ends\n", trees, houses, barriers, ends);
   }
 
   // The autopilot's line: a point every 6 m, 0.5 m above the road, up to the finish line (the
