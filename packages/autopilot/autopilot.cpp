@@ -33,6 +33,7 @@ void Autopilot::set_handicap(const Handicap& h) {
   handicap_.pace = std::clamp(h.pace, 0.1f, 1.0f);
   handicap_.reaction = std::clamp(h.reaction, 0.0f, 1.0f);
   delayed_len_ = 0;
+  line_ = Ref<DrivingLine>();  // the bends' speeds are worked out again for the new pace
 }
 
 void Autopilot::set_on(bool on) {
