@@ -811,10 +811,15 @@ struct Builder {
 
   // The level's intro flight (5 s, as long as the intro), in one of five styles by level: down
   // the road from its first landmark (the first gate, or the first bend when that comes sooner),
-  // a high sweep round the start from one side, a look from behind the start out to the landmark
-  // that comes down onto the vehicle, a turn overhead, or a low swing round the vehicle. Every key stays over the road or above
-  // the roofs, so no building stands in the way; each flight settles behind the waiting vehicle
-  // looking down the road, where the chase camera takes over. Heights and sides vary by level.
+  // a sweep round the start from one side, a look from behind the start out to the landmark that
+  // comes down onto the vehicle, a turn overhead, or a low swing round the vehicle. Each opens
+  // wide and closes in on the waiting vehicle within a second and a half, before the countdown,
+  // then keeps it 8-12 m away: a motorbike stays large, the bus fills the frame. The flight is
+  // keyed every half second, each key looking at the vehicle (the landmark, at first, from behind)
+  // a little from above so it sits in the lower part of the frame, clear of the countdown's
+  // digits in the middle; between keys far apart the camera would turn away from it. Heights and
+  // sides vary by level; each flight settles behind the vehicle looking down the road, where the
+  // chase camera takes over.
   void intro() {
     const float lvl = static_cast<float>(course.level);
     float landmark = gate_positions().front();
@@ -831,55 +836,68 @@ struct Builder {
       x = start.x + std::sin(start.heading) * fwd + std::cos(start.heading) * right;
       z = start.z + std::cos(start.heading) * fwd - std::sin(start.heading) * right;
     };
-    auto key = [&](float time, float cx, float cy, float cz, float tx, float ty, float tz) {
+    // `up` degrees above the line from the camera to its target.
+    auto key = [&](float time, float cx, float cy, float cz, float tx, float ty, float tz, float up = 0.0f) {
       const float dx = tx - cx, dy = ty - cy, dz = tz - cz;
       const float yaw = std::atan2(dx, dz), pitch = std::atan2(-dy, std::sqrt(dx * dx + dz * dz));
-      return Json{{"time", time}, {"position", vec(cx, cy, cz)}, {"rotation", vec(deg(pitch), deg(yaw), 0)}};
+      return Json{{"time", time}, {"position", vec(cx, cy, cz)}, {"rotation", vec(deg(pitch) - up, deg(yaw), 0)}};
     };
     const float sy = start.y + 1.0f;
-    Json keys = Json::array();
-    float x0, z0, x1, z1;
-    // Yards are cluttered and the bikes small, so those intros (and the pass, which would
-    // otherwise frame like the grand tour) stay close: a low swing round the vehicle instead.
+    // The flight's turning points, beside the start: time, metres ahead, to the right, up.
+    struct Point {
+      float t, fwd, right, up;
+    };
+    std::vector<Point> path;
+    bool from_landmark = false;  // the first key looks out to the landmark instead
+    // Yards are cluttered, so those intros (and the pass, which would otherwise frame like the
+    // grand tour) stay close: a low swing round the vehicle instead.
     const int style = course.setting == Industrial || course.level == 16 ? 4 : course.level % 4;
     switch (style) {
-      case 1:  // down the road from the landmark
-        beside(far, side * (3.0f + std::fmod(lvl * 5.0f, 5.0f)), x0, z0);
-        beside(at(line, 12.0f + landmark * 0.3f), -side * 3.0f, x1, z1);
-        keys.push_back(key(0.0f, x0, far.y + 18.0f + lift, z0, start.x, sy, start.z));
-        keys.push_back(key(2.6f, x1, start.y + 7.0f + lift * 0.4f, z1, start.x, sy, start.z));
+      case 1: {  // down the road from the landmark
+        const float from = std::min(landmark, 45.0f);
+        path = {{0.0f, from, side * (3.0f + std::fmod(lvl * 5.0f, 5.0f)), 12.0f + lift * 0.5f},
+                {1.5f, 9.0f, side * 3.0f, 3.5f + lift * 0.1f},
+                {3.5f, 2.0f, side * 8.5f, 3.0f}};
         break;
-      case 2:  // a high sweep round the start
-        near_start(14.0f, side * 26.0f, x0, z0);
-        near_start(-4.0f, side * 18.0f, x1, z1);
-        keys.push_back(key(0.0f, x0, start.y + 24.0f + lift, z0, start.x, sy, start.z));
-        keys.push_back(key(2.6f, x1, start.y + 17.0f + lift * 0.5f, z1, start.x, sy, start.z));
+      }
+      case 2:  // a sweep round the start
+        path = {{0.0f, 16.0f, side * 20.0f, 16.0f + lift * 0.5f},
+                {1.5f, 7.0f, side * 9.0f, 7.0f + lift * 0.2f},
+                {3.0f, -3.0f, side * 8.5f, 5.5f}};
         break;
       case 3:  // from behind the start out to the landmark, then down onto the vehicle
-        near_start(-26.0f, side * 4.0f, x0, z0);
-        near_start(-16.0f, -side * 2.0f, x1, z1);
-        keys.push_back(key(0.0f, x0, start.y + 15.0f + lift, z0, far.x, far.y + 2.0f, far.z));
-        keys.push_back(key(2.6f, x1, start.y + 8.0f, z1, start.x, sy, start.z));
+        from_landmark = true;
+        path = {{0.0f, -24.0f, side * 4.0f, 12.0f + lift * 0.5f},
+                {1.5f, -9.0f, -side * 3.0f, 6.0f},
+                {3.0f, -6.0f, -side * 6.5f, 3.5f}};
         break;
       case 4: {  // a low swing from in front of the vehicle round to its side
-        const float fwd = 11.0f + std::fmod(lvl * 3.0f, 4.0f);
-        const Sample& aim = at(line, 6.0f);  // just ahead of the vehicle, so the road shows too
-        near_start(fwd, side * 7.5f, x0, z0);
-        near_start(-1.0f, side * 11.5f, x1, z1);
-        keys.push_back(key(0.0f, x0, start.y + 3.5f + lift * 0.2f, z0, start.x, sy, start.z));
-        keys.push_back(key(2.6f, x1, start.y + 5.5f + lift * 0.3f, z1, aim.x, aim.y + 1.0f, aim.z));
+        const float fwd = 9.0f + std::fmod(lvl * 3.0f, 4.0f);
+        path = {{0.0f, fwd, side * 6.5f, 3.0f + lift * 0.2f}, {2.6f, -1.0f, side * 9.5f, 4.5f + lift * 0.2f}};
         break;
       }
       default:  // a turn overhead
-        near_start(6.0f, side * 2.0f, x0, z0);
-        near_start(-8.0f, -side * 8.0f, x1, z1);
-        keys.push_back(key(0.0f, x0, start.y + 40.0f + lift, z0, start.x, sy, start.z));
-        keys.push_back(key(2.6f, x1, start.y + 19.0f + lift * 0.5f, z1, start.x, sy, start.z));
+        path = {{0.0f, 6.0f, side * 2.0f, 22.0f + lift * 0.5f},
+                {1.5f, 1.0f, -side * 3.0f, 11.0f + lift * 0.2f},
+                {3.0f, -6.0f, -side * 6.0f, 7.0f}};
         break;
     }
-    float bx, bz;
-    near_start(-11.0f, 0.0f, bx, bz);
-    keys.push_back(key(5.0f, bx, start.y + 4.2f, bz, ahead.x, ahead.y + 1.0f, ahead.z));
+    path.push_back({5.0f, -11.0f, 0.0f, 4.2f});  // where the chase camera takes over
+    Json keys = Json::array();
+    for (int k = 0; k <= 10; ++k) {
+      const float t = 0.5f * static_cast<float>(k);
+      std::size_t i = 0;
+      while (i + 2 < path.size() && path[i + 1].t <= t) ++i;
+      const Point &a = path[i], &b = path[i + 1];
+      const float u0 = std::clamp((t - a.t) / (b.t - a.t), 0.0f, 1.0f);
+      const float u = u0 * u0 * (3.0f - 2.0f * u0);  // eased in and out at each turning point
+      float x, z;
+      near_start(a.fwd + (b.fwd - a.fwd) * u, a.right + (b.right - a.right) * u, x, z);
+      const float y = start.y + a.up + (b.up - a.up) * u;
+      if (k == 10) keys.push_back(key(t, x, y, z, ahead.x, ahead.y + 1.0f, ahead.z));
+      else if (k == 0 && from_landmark) keys.push_back(key(t, x, y, z, far.x, far.y + 2.0f, far.z));
+      else keys.push_back(key(t, x, y, z, start.x, sy, start.z, k == 0 ? 0.0f : 15.0f));
+    }
     // The camera turns between keys the short way round: each yaw within half a turn of the last.
     for (std::size_t k = 1; k < keys.size(); ++k) {
       const double before = keys[k - 1]["rotation"][1].get<double>();
