@@ -652,6 +652,57 @@ struct Builder {
     children.push_back(road);
   }
 
+  // Road behind the start: a straight run-off back along the start's heading, up to 30 m, so the
+  // chase camera and the intro's last seconds look over road rather than the road's cut end on
+  // open ground (and a vehicle backing off the start finds road). It stops where it would meet the
+  // course's own road further on, or come near a mechanic or a mover's path behind the start.
+  static constexpr float kRunOff = 30.0f;
+  float run_off_length = 0.0f;
+  void run_off(const Json& placed) {
+    const Sample& s0 = line.front();
+    const float fx = std::sin(s0.heading), fz = std::cos(s0.heading);
+    std::vector<std::pair<float, float>> in_the_way = mechanics_at;
+    auto paths = [&](const Json& j, auto&& self) -> void {
+      if (j.is_object()) {
+        if (j.contains("points") && j["points"].is_array())
+          for (const Json& p : j["points"])
+            if (p.is_array() && p.size() == 3 && p[0].is_number()) in_the_way.emplace_back(p[0].get<float>(), p[2].get<float>());
+        for (const auto& [k, v] : j.items()) self(v, self);
+      } else if (j.is_array()) {
+        for (const Json& v : j) self(v, self);
+      }
+    };
+    if (!placed.is_null()) paths(placed, paths);
+    float len = 0.0f;
+    for (float d = 1.0f; d <= kRunOff; d += 1.0f) {
+      const float x = s0.x - fx * d, z = s0.z - fz * d;
+      bool clear = true;
+      for (const Sample& p : line)
+        if (p.s > 20.0f && std::hypot(p.x - x, p.z - z) < kRoadWidth + 2.0f) clear = false;
+      for (const auto& [mx, mz] : in_the_way) {
+        const float along = (mx - s0.x) * fx + (mz - s0.z) * fz;  // ahead of the start line: not in the way
+        if (along < 0.0f && std::hypot(mx - x, mz - z) < kRoadWidth / 2 + 3.0f) clear = false;
+      }
+      if (!clear) break;
+      len = d;
+    }
+    run_off_length = len;
+    if (len < 1.0f) return;
+    const float cx = s0.x - fx * len / 2, cz = s0.z - fz * len / 2;
+    Json seg = object(id("run_off"), "RoadRunOff", under_top(cx, s0.y, cz, s0.heading, 0.0f, kRoadThickness),
+                      vec(0, deg(s0.heading), 0), vec(kRoadWidth, kRoadThickness, len + 0.05f));
+    seg["components"] = Json::array({renderer("box", setting().road), box_collider()});
+    children.push_back(seg);
+  }
+  // On the run-off's strip (with a margin for a tree's crown or a house's half-width).
+  bool on_run_off(float x, float z, float margin) const {
+    if (run_off_length < 1.0f) return false;
+    const Sample& s0 = line.front();
+    const float fx = std::sin(s0.heading), fz = std::cos(s0.heading);
+    const float along = (x - s0.x) * fx + (z - s0.z) * fz, across = (x - s0.x) * fz - (z - s0.z) * fx;
+    return along < 0.0f && along > -run_off_length - margin && std::abs(across) < kRoadWidth / 2 + margin;
+  }
+
   // No bend, jump or change of grade between `from` and `to`: every metre lies within 2 cm of the
   // straight chord between them.
   bool even_grade(float from, float to) const {
@@ -1145,6 +1196,12 @@ struct Builder {
       ++barriers;
     }
     close_run();
+    // Nothing stands on the run-off; dropped after the scatter, so the rest keeps its places.
+    Json& kids = group["children"];
+    for (std::size_t k = kids.size(); k-- > 0;) {
+      const Json& p = kids[k]["position"];
+      if (on_run_off(p[0].get<float>(), p[2].get<float>(), 4.0f)) kids.erase(k);
+    }
     children.push_back(group);
     std::printf("    scenery: %d trees, %d houses, %d barriers, %d rail ends\n", trees, houses, barriers, ends);
   }
@@ -1226,6 +1283,8 @@ int main(int argc, char** argv) {
       b.keep_clear_of(placed["objects"]);
     }
     if (!b.clear_of_jumps(placed)) return 1;
+    b.run_off(placed);
+    std::printf("    run-off behind the start: %.0f m\n", b.run_off_length);
     b.scenery();
     if (!placed.is_null()) {
       placed = into_kits(placed, b.pfx);
