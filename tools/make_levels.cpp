@@ -865,10 +865,10 @@ struct Builder {
   // a sweep round the start from one side, a look from behind the start out to the landmark that
   // comes down onto the vehicle, a turn overhead, or a low swing round the vehicle. Each opens
   // wide and closes in on the waiting vehicle within a second and a half, before the countdown,
-  // then keeps it 8-12 m away: a motorbike stays large, the bus fills the frame. The flight is
-  // keyed every half second, each key looking at the vehicle (the landmark, at first, from behind)
-  // a little from above so it sits in the lower part of the frame, clear of the countdown's
-  // digits in the middle; between keys far apart the camera would turn away from it. Heights and
+  // then keeps it 8 to 13 m away: a motorbike stays large, the bus fills the frame. The flight is
+  // keyed every half second, each key looking just over the vehicle (at the landmark, at first,
+  // from behind) so it sits in the lower part of the frame, clear of the countdown's digits in
+  // the middle; between keys far apart the camera would turn away from it. Heights and
   // sides vary by level; each flight settles behind the vehicle looking down the road, where the
   // chase camera takes over.
   void intro() {
@@ -907,8 +907,8 @@ struct Builder {
       case 1: {  // down the road from the landmark
         const float from = std::min(landmark, 45.0f);
         path = {{0.0f, from, side * (3.0f + std::fmod(lvl * 5.0f, 5.0f)), 12.0f + lift * 0.5f},
-                {1.5f, 9.0f, side * 3.0f, 3.5f + lift * 0.1f},
-                {3.5f, 2.0f, side * 8.5f, 3.0f}};
+                {1.5f, 12.0f, side * 4.0f, 3.5f + lift * 0.1f},
+                {3.5f, 1.0f, side * 10.0f, 3.2f}};
         break;
       }
       case 2:  // a sweep round the start
@@ -919,8 +919,8 @@ struct Builder {
       case 3:  // from behind the start out to the landmark, then down onto the vehicle
         from_landmark = true;
         path = {{0.0f, -24.0f, side * 4.0f, 12.0f + lift * 0.5f},
-                {1.5f, -9.0f, -side * 3.0f, 6.0f},
-                {3.0f, -6.0f, -side * 6.5f, 3.5f}};
+                {1.5f, -12.0f, -side * 3.0f, 6.5f},
+                {3.0f, -7.0f, -side * 7.0f, 3.5f}};
         break;
       case 4: {  // a low swing from in front of the vehicle round to its side
         const float fwd = 9.0f + std::fmod(lvl * 3.0f, 4.0f);
@@ -929,7 +929,7 @@ struct Builder {
       }
       default:  // a turn overhead
         path = {{0.0f, 6.0f, side * 2.0f, 22.0f + lift * 0.5f},
-                {1.5f, 1.0f, -side * 3.0f, 11.0f + lift * 0.2f},
+                {1.5f, 1.0f, -side * 3.0f, 12.5f + lift * 0.2f},
                 {3.0f, -6.0f, -side * 6.0f, 7.0f}};
         break;
     }
