@@ -75,6 +75,14 @@ class AssetDb {
   // which reports the failure as it always does. settle() waits for every started file.
   void prefetch(const std::vector<std::filesystem::path>& files);
   void settle();
+  // Starts parsing, on one thread of its own, scene files that a later load will want (the next
+  // scenes, while the first one plays), then the include files and prefabs they name, and returns
+  // at once. A load takes what is ready, waits for the file being parsed, and reads the others
+  // itself, as without it; a file that changed since is read again. Once per AssetDb; nothing
+  // in a build without threads.
+  void warm_up(const std::vector<std::filesystem::path>& scene_files);
+  // Waits until the warm-up has parsed all it found (benchmarks and tests); true if one ran.
+  bool wait_warm_up();
 
   AssetDb(const AssetDb&) = delete;
   AssetDb& operator=(const AssetDb&) = delete;
@@ -111,6 +119,9 @@ class AssetDb {
     std::size_t job;
   };
   std::map<std::string, Started> started_;  // files handed to a batch and not yet taken
+  struct WarmUp;
+  std::unique_ptr<WarmUp> warm_;
+  bool take_warm(const std::string& key, const std::filesystem::path& file, nlohmann::json& out);
   template <class T>
   struct Copy {
     std::unique_ptr<T> asset;
