@@ -10,6 +10,10 @@
 #include <set>
 #include <thread>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/scene/loader.h"
@@ -27,6 +31,15 @@ Color read_color(const nlohmann::json& j, const std::string& file, const std::st
     c[i] = j[i].get<float>();
   }
   return c;
+}
+// The cores this process may run on (a launch pinned to two of them gets one worker, not seven
+// that would take turns on those two).
+std::size_t usable_cores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 const nlohmann::json& section(const nlohmann::json& j, const char* key) {
   static const nlohmann::json empty = nlohmann::json::object();
@@ -376,7 +389,7 @@ void AssetDb::prefetch(const std::vector<std::filesystem::path>& files) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   const std::size_t workers = 0;  // no threads in this build: document() parses each in turn
 #else
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t cores = usable_cores();
   // The reading thread works too (it parses what it needs first), so one fewer worker than cores.
   const std::size_t workers = std::min<std::size_t>({cores - 1, batch->jobs.size(), 8});
 #endif
