@@ -151,7 +151,8 @@ const Prefab* AssetDb::prefab(const std::string& name) {
   const auto file = dir_ / name;
   JsonFileError err;
   auto p = std::make_unique<Prefab>();
-  if (!take_warm(file.string(), file, p->root) && !read_json_file(file, p->root, err))
+  if (Document d; take_warm(file.string(), file, d)) p->root = std::move(d.root);
+  else if (!read_json_file(file, p->root, err))
     throw SceneError(file.string(), err.path, err.missing ? "a prefab file that exists" : err.expected);
   p->name = name;
   p->file = file;
@@ -168,6 +169,7 @@ struct AssetDb::ParseBatch {
     bool ok = false;
     std::atomic<int> state{0};  // 0 waiting, 1 being parsed, 2 done
   };
+  std::filesystem::path dir;  // the assets folder, which include paths are relative to
   std::deque<Job> jobs;  // fixed before the workers start
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
@@ -182,6 +184,7 @@ struct AssetDb::ParseBatch {
     try {
       JsonFileError err;
       j.ok = read_json_file(j.file, j.doc.root, err);
+      if (j.ok) AssetDb::list_includes(j.doc, dir);
     } catch (...) {
       j.ok = false;  // out of memory and the like: document() tries again and reports it
     }
@@ -259,6 +262,7 @@ struct AssetDb::WarmUp {
           JsonFileError err;
           ok = read_json_file(file, d.root, err);  // a failure is left for the load to report
           if (ok) named_files(d.root, dir, found, 0);
+          if (ok) list_includes(d, dir);
         } catch (...) {
           ok = false;
         }
@@ -301,14 +305,41 @@ struct AssetDb::WarmUp {
   }
 };
 
-bool AssetDb::take_warm(const std::string& key, const std::filesystem::path& file, nlohmann::json& out) {
+namespace {
+void includes_in(const nlohmann::json& list, const std::filesystem::path& dir, std::vector<std::filesystem::path>& out,
+                 int depth) {
+  if (!list.is_array() || depth > kMaxJsonDepth) return;
+  for (const nlohmann::json& o : list) {
+    if (!o.is_object()) continue;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "include" && it->is_string()) out.push_back(dir / it->get_ref<const std::string&>());
+      else if (k == "children") includes_in(*it, dir, out, depth + 1);
+    }
+  }
+}
+}  // namespace
+
+void AssetDb::list_includes(Document& d, const std::filesystem::path& dir) {
+  d.includes.clear();
+  if (d.root.is_object())
+    if (auto it = d.root.find("objects"); it != d.root.end()) includes_in(*it, dir, d.includes, 0);
+}
+
+const std::vector<std::filesystem::path>& AssetDb::includes_of(const std::filesystem::path& file) {
+  static const std::vector<std::filesystem::path> none;
+  auto it = documents_.find(file.string());
+  return it == documents_.end() ? none : it->second.includes;
+}
+
+bool AssetDb::take_warm(const std::string& key, const std::filesystem::path& file, Document& out) {
   Document d;
   if (!warm_ || !warm_->take(key, d)) return false;
   std::error_code ec;
   const auto written = std::filesystem::last_write_time(file, ec);
   const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
   if (ec || d.written != written || d.size != size) return false;  // changed since: read it again
-  out = std::move(d.root);
+  out = std::move(d);
   return true;
 }
 
@@ -353,11 +384,12 @@ const nlohmann::json& AssetDb::document(const std::filesystem::path& file) {
   auto it = documents_.find(key);
   if (!ec && it != documents_.end() && it->second.written == written && it->second.size == size) return it->second.root;
   if (it != documents_.end()) documents_.erase(it);
-  Document d{written, size, {}};
-  if (!ec && take_warm(key, file, d.root)) return (documents_[key] = std::move(d)).root;
+  Document d{written, size, {}, {}};
+  if (!ec && take_warm(key, file, d)) return (documents_[key] = std::move(d)).root;
   JsonFileError err;
   if (!read_json_file(file, d.root, err))
     throw SceneError(key, err.path, err.missing ? "a scene file that exists" : err.expected);
+  list_includes(d, dir_);
   return (documents_[key] = std::move(d)).root;
 }
 
@@ -368,6 +400,7 @@ AssetDb::~AssetDb() {
 
 void AssetDb::prefetch(const std::vector<std::filesystem::path>& files) {
   auto batch = std::make_unique<ParseBatch>();
+  batch->dir = dir_;
   std::vector<std::string> keys;
   for (const auto& file : files) {
     std::string key = file.string();

@@ -94,7 +94,7 @@ class Loader final : public LoadContext {
     if (!doc.contains("objects") || !doc["objects"].is_array()) fail(f, "/objects", "a list of objects");
     std::vector<SceneObject*> roots;
     includes_.insert(std::filesystem::weakly_canonical(file).string());
-    prefetch_includes(doc);
+    prefetch_includes(file);
     read_list(doc["objects"], f, "/objects", nullptr, "", roots);
     return roots;
   }
@@ -193,28 +193,13 @@ class Loader final : public LoadContext {
 
   // The include files of a scene are parsed side by side while the scene is read in order; an
   // include's own includes are started when it is reached. Nothing is checked here: whatever is
-  // wrong in a file is reported when the in-order read reaches it.
-  void prefetch_includes(const json& doc) {
+  // wrong in a file is reported when the in-order read reaches it. The list of a file's includes
+  // is made once, when it is parsed.
+  void prefetch_includes(const std::filesystem::path& file) {
     std::vector<std::filesystem::path> files;
-    if (doc.is_object() && doc.contains("objects")) collect_includes(doc["objects"], files, asked_, 0);
+    for (const auto& f : world_.assets().includes_of(file))
+      if (asked_.insert(f.string()).second) files.push_back(f);
     if (!files.empty()) world_.assets().prefetch(files);
-  }
-  void collect_includes(const json& list, std::vector<std::filesystem::path>& files, std::set<std::string>& asked,
-                        int depth) {
-    if (!list.is_array() || depth > kMaxObjectDepth) return;
-    using namespace std::string_view_literals;
-    for (const json& o : list) {
-      if (!o.is_object()) continue;
-      for (auto it = o.begin(); it != o.end(); ++it) {
-        const std::string_view k = it.key();
-        if (k == "include"sv && it->is_string()) {
-          auto file = world_.assets_dir() / it->get_ref<const std::string&>();
-          if (asked.insert(file.string()).second) files.push_back(std::move(file));
-        } else if (k == "children"sv) {
-          collect_includes(*it, files, asked, depth + 1);
-        }
-      }
-    }
   }
 
   void read_list(const json& list, const std::string& f, const std::string& p, SceneObject* parent,
@@ -250,7 +235,7 @@ class Loader final : public LoadContext {
     if (includes_.count(key)) fail(f, p + "/include", "no include loop (" + o["include"].get<std::string>() + " is already being read)");
     includes_.insert(key);
     const json& doc = parse(file);
-    prefetch_includes(doc);
+    prefetch_includes(file);
     const std::string inc = file.string();
     if (!doc.is_object() || !doc.contains("objects")) fail(inc, "", "a JSON object with \"objects\"");
     for (auto& [k, v] : doc.items())
