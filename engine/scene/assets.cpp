@@ -32,6 +32,7 @@ Color read_color(const nlohmann::json& j, const std::string& file, const std::st
   }
   return c;
 }
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 // The cores this process may run on (a launch pinned to two of them gets one worker, not seven
 // that would take turns on those two).
 std::size_t usable_cores() {
@@ -41,6 +42,7 @@ std::size_t usable_cores() {
 #endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
+#endif
 const nlohmann::json& section(const nlohmann::json& j, const char* key) {
   static const nlohmann::json empty = nlohmann::json::object();
   auto it = j.find(key);
