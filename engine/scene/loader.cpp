@@ -191,9 +191,16 @@ class Loader final : public LoadContext {
       if (t->is_instance(*c)) return c.get();
     throw FieldError{"", "object " + ref.substr(0, colon) + " to carry a " + want + " component"};
   }
-  Material* material(const std::string& n) override { return asset(world_.assets().material(n), "material", n); }
+  // Thousands of renderers name a few dozen materials and meshes: each is looked up once a load.
+  Material* material(const std::string& n) override {
+    if (auto it = materials_.find(n); it != materials_.end()) return it->second;
+    return materials_[n] = asset(world_.assets().material(n), "material", n);
+  }
   Texture* texture(const std::string& n) override { return asset(world_.assets().texture(n), "texture", n); }
-  Mesh* mesh(const std::string& n) override { return asset(world_.assets().mesh(n), "mesh", n); }
+  Mesh* mesh(const std::string& n) override {
+    if (auto it = meshes_.find(n); it != meshes_.end()) return it->second;
+    return meshes_[n] = asset(world_.assets().mesh(n), "mesh", n);
+  }
   AudioClip* clip(const std::string& n) override { return asset(world_.assets().clip(n), "sound clip", n); }
   const Prefab* prefab(const std::string& n) override { return world_.assets().prefab(n); }
 
@@ -459,6 +466,8 @@ class Loader final : public LoadContext {
   std::set<std::string> prefab_stack_;
   std::vector<PendingFields> pending_;
   std::unordered_map<std::string, const TypeInfo*> types_;
+  std::unordered_map<std::string, Material*> materials_;
+  std::unordered_map<std::string, Mesh*> meshes_;
   std::deque<std::string> interned_;
   const std::string* last_interned_[2] = {};
   std::string scope_;
