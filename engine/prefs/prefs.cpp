@@ -159,15 +159,6 @@ bool storable_key(std::string_view key) {
   return true;
 }
 
-std::string timestamp_now() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm {};
-  ::localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
 }  // namespace
 
 Prefs::Prefs(fs::path dir, Warn warn) : dir_(std::move(dir)), file_(dir_ / kFileName), warn_(std::move(warn)) {
@@ -252,20 +243,8 @@ void Prefs::set_aside(const std::string& reason) {
     warn("prefs: " + file_.string() + " is damaged (" + reason + "); left as it is, starting from defaults");
     return;
   }
-  const std::string stem = std::string(kDamagedPrefix) + timestamp_now();
-  for (int n = 0; n < 1000; ++n) {
-    fs::path target = dir_ / (n == 0 ? stem : stem + "-" + std::to_string(n));
-    std::error_code ec;
-    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
-    // link + unlink never replaces an existing file, unlike rename; rename where links are not
-    // supported (the target was just seen absent).
-    if (::link(file_.c_str(), target.c_str()) == 0) {
-      ::unlink(file_.c_str());
-    } else if (errno == EEXIST) {
-      continue;
-    } else if (std::rename(file_.c_str(), target.c_str()) != 0) {
-      break;
-    }
+  const fs::path target = move_saved_aside(file_, std::string(kDamagedPrefix) + saved_file_stamp());
+  if (!target.empty()) {
     warn("prefs: " + file_.string() + " is damaged (" + reason + "); moved it aside to " + target.string() +
          " and starting from defaults");
     return;

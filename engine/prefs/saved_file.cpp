@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 
 namespace r20 {
@@ -111,6 +112,35 @@ void remove_saved_temps(const fs::path& dir, std::string_view temp_prefix) {
     if (it->is_symlink(type_ec) || !it->is_regular_file(type_ec)) continue;
     fs::remove(it->path(), rm_ec);
   }
+}
+
+std::string saved_file_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+fs::path move_saved_aside(const fs::path& file, const std::string& name) {
+  const fs::path dir = file.parent_path();
+  for (int n = 0; n < 1000; ++n) {
+    fs::path target = dir / (n == 0 ? name : name + "-" + std::to_string(n));
+    std::error_code ec;
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
+    // link + unlink never replaces an existing file, unlike rename; rename where links are not
+    // supported (the target was just seen absent).
+    if (::link(file.c_str(), target.c_str()) == 0) {
+      ::unlink(file.c_str());
+    } else if (errno == EEXIST) {
+      continue;
+    } else if (std::rename(file.c_str(), target.c_str()) != 0) {
+      break;
+    }
+    return target;
+  }
+  return {};
 }
 
 }  // namespace r20

@@ -39,4 +39,12 @@ SavedWrite write_saved_file(const std::filesystem::path& file, std::string_view 
 // holds the data folder, since another launch's live temporary files look the same.
 void remove_saved_temps(const std::filesystem::path& dir, std::string_view temp_prefix);
 
+// The local time to the second as YYYYMMDD-HHMMSS, for names of files set aside.
+std::string saved_file_stamp();
+
+// Moves a damaged `file` aside to `name` in its folder, or to `name`-1, `name`-2, ... when that is
+// taken: two files set aside within the same second both stay. Never replaces an existing file.
+// The path it went to, or empty when it could not be moved.
+std::filesystem::path move_saved_aside(const std::filesystem::path& file, const std::string& name);
+
 }  // namespace r20

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "engine/audio/audio_mix.h"
@@ -105,13 +104,13 @@ void PlayerSettings::save() {
       doc = text.size() > kMaxFileBytes ? nlohmann::ordered_json()
                                         : nlohmann::ordered_json::parse(text, nullptr, false);  // discarded: not an object
       if (!doc.is_object()) {
-        char stamp[32];
-        const std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        ::localtime_r(&now, &tm);
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-        const fs::path aside = dir / (std::string(kFile) + ".damaged-" + stamp);
-        fs::rename(file, aside, ec);
+        // Never over an earlier damaged copy, even one set aside within the same second.
+        const fs::path aside = move_saved_aside(file, std::string(kFile) + ".damaged-" + saved_file_stamp());
+        if (aside.empty()) {
+          world_.log().warn("settings: " + file.string() + " was not a JSON object and could not be moved aside; " +
+                            "leaving it as it is, the settings are kept for this run only");
+          return;
+        }
         world_.log().warn(file.string() + " was not a JSON object; kept as " + aside.filename().string() +
                           " and written afresh");
         doc = nlohmann::ordered_json::object();

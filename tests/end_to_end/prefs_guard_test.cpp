@@ -77,12 +77,12 @@ TEST(PrefsGuard, FifoInPlaceOfTheSaveDoesNotHoldStartUp) {
   const auto dir = temp_dir("fifo");
   const auto file = dir / "prefs.json";
   ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-  const auto t0 = std::chrono::steady_clock::now();
-  // `timeout` ends a start-up that hangs on the FIFO (status 124) instead of the whole test run.
-  const ProgramRun r = run_route20("--headless --data-dir '" + dir.string() + "' --seconds 5 </dev/null", "timeout 60");
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // A start-up that opens the FIFO to read waits for a writer for ever: `timeout` ends it (status
+  // 124) instead of the whole test run. Any run that ends by itself has not waited, however slow
+  // the machine, so the bound is generous.
+  const ProgramRun r = run_route20("--headless --data-dir '" + dir.string() + "' --seconds 5 </dev/null", "timeout 300");
+  EXPECT_NE(r.status, 124) << "start-up waited on the FIFO\n" << r.output;
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_LT(took, 60.0) << "start-up waited on the FIFO";
   EXPECT_NE(r.output.find("cannot read " + file.string() + ": it is not a regular file"), std::string::npos) << r.output;
   struct stat st {};
   ASSERT_EQ(::lstat(file.c_str(), &st), 0);
@@ -118,8 +118,14 @@ TEST(PrefsGuard, SecondLaunchOnOneDataFolderPlaysWithoutSaving) {
   ASSERT_NE(first, nullptr);
   fputs("set prefs Secore 1200\nset prefs UnlockStatus 3\n", first);
   fflush(first);
-  for (int i = 0; i < 400 && read_bytes(data / "prefs.json").find("UnlockStatus") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  // The first launch holds the folder once it has saved; a loaded machine (or a sanitizer build)
+  // may take many seconds to get there, and the second launch must not start before it.
+  bool saved = false;
+  for (int i = 0; i < 2400 && !saved; ++i) {
+    saved = read_bytes(data / "prefs.json").find("UnlockStatus") != std::string::npos;
+    if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_TRUE(saved) << "the first launch never saved: " << read_bytes(dir / "first.txt");
   // A write of the first launch in progress, as the second one starts.
   const auto temp = data / "prefs.json.tmp-inflight";
   std::ofstream(temp) << "{\"version\":1,\"ints\":{\"Sec";

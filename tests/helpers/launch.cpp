@@ -1,9 +1,12 @@
 #include "tests/helpers/launch.h"
 
-#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "engine/core/registry.h"
@@ -12,12 +15,13 @@
 namespace r20::test {
 
 std::filesystem::path temp_dir(const std::string& prefix) {
-  static std::atomic<int> n{0};
-  auto p = std::filesystem::temp_directory_path() /
-           ("r20-" + prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
+  // mkdtemp makes a folder no one else has, even a test of another checkout or container sharing
+  // this temporary folder with a process of the same number; nothing there is ever removed.
+  std::string name = (std::filesystem::temp_directory_path() /
+                      ("r20-" + prefix + "-" + std::to_string(getpid()) + "-XXXXXX")).string();
+  if (::mkdtemp(name.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary folder like " + name + ": " + std::strerror(errno));
+  return name;
 }
 
 const Registry& layer_registry() {

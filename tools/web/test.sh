@@ -34,10 +34,18 @@ for size in 1280x720 390x844 844x390; do
     SDL_VIDEODRIVER=offscreen build/route20 --window "$size" --data-dir "$work/d-rects-$size" --script - >"$work/rects-$size.txt"
 done
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory build-web "$port" >"$work/http.log" 2>&1 &
+# The server binds a free port itself and names it, so no other program can take a port picked
+# for it in between; the test starts once it answers (or says why it never did).
+python3 -u -m http.server --bind 127.0.0.1 --directory build-web 0 >"$work/http.log" 2>&1 &
 server=$!
-for _ in $(seq 50); do python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break; sleep 0.2; done
+port=
+for _ in $(seq 300); do
+  port=$(sed -n 's/^Serving HTTP on .* port \([0-9][0-9]*\).*/\1/p' "$work/http.log")
+  [ -n "$port" ] && python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+  port=
+  sleep 0.2
+done
+[ -n "$port" ] || { echo "the web server did not start:" >&2; cat "$work/http.log" >&2; exit 1; }
 
 python3 - "$work" "$port" "${SHOTS:-}" "$chromium" "${scenarios[@]}" <<'PY'
 import json, re, sys

@@ -27,13 +27,25 @@ bool have(const char* prog) {
   return std::system((std::string("command -v ") + prog + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A child process with its standard input and output piped to us.
+// A child process with its standard input and output piped to us. A test that stops early (a
+// failed assertion) still ends and reaps it, so no Xvfb or game outlives the test.
 struct Child {
   pid_t pid = -1;
   int in = -1, out = -1;
   std::string buffered;
 
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (pid > 0) finish(0);
+    if (out >= 0) close(out);
+  }
+
   void start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    // A child that ended early makes our next write fail with EPIPE (and an assertion say so)
+    // instead of killing the test without a word.
+    signal(SIGPIPE, SIG_IGN);
     int to[2], from[2];
     ASSERT_EQ(pipe(to), 0);
     ASSERT_EQ(pipe(from), 0);
@@ -90,12 +102,14 @@ struct Child {
     in = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     int st = 0;
+    const pid_t p = pid;
+    pid = -1;
     while (std::chrono::steady_clock::now() < end) {
-      if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      if (waitpid(p, &st, WNOHANG) == p) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, &st, 0);
+    kill(p, SIGKILL);
+    waitpid(p, &st, 0);
     return -1;
   }
 };
@@ -146,6 +160,15 @@ TEST(DesktopXvfb, PlaysLevelOneFromTheMenuInARealWindow) {
   const std::string click = "DISPLAY=" + disp + " xdotool mousemove " + std::to_string(rx + rw / 2) + " " +
                             std::to_string(ry + rh / 2) + " click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
+  // xdotool returns once the server has the click; on a loaded machine the game may have run out
+  // its frames before then, so it runs more until the click has been taken (or clearly never is).
+  bool opened = false;
+  for (int i = 0; i < 40 && !opened; ++i) {
+    game.send("seconds 0.25");
+    game.send("print field Main_Menu vehicleselection");
+    opened = game.wait_for("Main_Menu.vehicleselection = ", 60, &log) == "Main_Menu.vehicleselection = active";
+  }
+  EXPECT_TRUE(opened) << "the click on Play did not open the vehicle panel\n" << log;
   game.send("expect field Main_Menu vehicleselection active");
   const std::string browser = shot("vehicle_browser");
   game.send("call Main_Menu Selectcehical");

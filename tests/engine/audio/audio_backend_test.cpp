@@ -171,19 +171,33 @@ TEST(Audio, SdlChannelVolumeFollowsVolumeMuteAndMaster) {
   EXPECT_EQ(sdl->channel_volume(2), 32);
 }
 
+// The device the mixer opened (the only one open in a test), or 0.
+SDL_AudioDeviceID mixer_device() {
+  for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+  return 0;
+}
+
 TEST(Audio, SdlVoiceThatEndedDoesNotClaimItsReusedChannel) {
   std::string why;
   auto audio = open_sdl(&why);
   ASSERT_NE(dynamic_cast<SdlMixerAudio*>(audio.get()), nullptr) << why;
   AudioClip click = game_sound("button_click"), horn = game_sound("horn");
+  // The mixer runs in real time on its own thread: held still while the three sounds start, so
+  // that a loaded machine cannot let the 0.1 s click end before it is seen playing.
+  const SDL_AudioDeviceID device = mixer_device();
+  ASSERT_NE(device, 0u);
+  SDL_PauseAudioDevice(device, 1);
   audio->play(20, &click, 1.0f, 1.0f, false, false);
   audio->play_one_shot(21, &horn, 1.0f);
   audio->play_one_shot(22, &horn, 1.0f);
   EXPECT_TRUE(audio->is_playing(20));
   EXPECT_TRUE(audio->is_playing(21));
   EXPECT_TRUE(audio->is_playing(22));
-  // The 0.1 s click ends on its own; the wait is generous, never the thing being checked.
-  for (int i = 0; i < 300 && audio->is_playing(20); ++i) SDL_Delay(10);
+  SDL_PauseAudioDevice(device, 0);
+  // The click ends on its own; the wait is generous (a loaded machine mixes late), never the
+  // thing being checked.
+  for (int i = 0; i < 3000 && audio->is_playing(20); ++i) SDL_Delay(10);
   ASSERT_FALSE(audio->is_playing(20));
   AudioClip music = game_sound("menu_music");
   audio->play(23, &music, 1.0f, 1.0f, false, true);  // takes the click's idle channel

@@ -30,7 +30,7 @@ using namespace r20::gl;
 r20::Mesh shape(const char* kind) { return *r20::make_primitive_mesh(kind); }
 
 TEST(RenderGlImages, PngRoundTripKeepsRowOrder) {
-  const std::string path = testing::TempDir() + "r20_png_round_trip.png";
+  const std::string path = testing::TempDir() + "r20_png_round_trip-" + std::to_string(getpid()) + ".png";
   // Two rows: red on top, blue below; written bottom-up it must read back swapped.
   const std::uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
   write_png(path, 1, 2, rows, /*bottom_up=*/false);
@@ -575,7 +575,7 @@ TEST_F(RenderGl, TextCacheStaysWithinItsBound) {
 TEST_F(RenderGl, TexturesKeepTheirOrientation) {
   // A 2x2 image, top row red and green, bottom row blue and white, through a PNG file.
   const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-  const std::string path = testing::TempDir() + "r20_quadrants.png";
+  const std::string path = testing::TempDir() + "r20_quadrants-" + std::to_string(getpid()) + ".png";
   write_png(path, 2, 2, px, false);
   const TextureId tex = r().load_texture_png(path, {.smooth = false});
   std::filesystem::remove(path);
@@ -660,7 +660,7 @@ TEST_F(RenderGl, PassesLeftOutDrawNothing) {
 TEST_F(RenderGl, ScreenshotMatchesTheFrame) {
   const UiList ui{UiRect{{0, 0, kWidth, 20}, {1, 0, 0, 1}},
                   UiText{"shot", {0, 40, kWidth, 60}, 30}};
-  const std::string path = testing::TempDir() + "r20_shot.png";
+  const std::string path = testing::TempDir() + "r20_shot-" + std::to_string(getpid()) + ".png";
   r().begin_frame(kWidth, kHeight, kClear);
   r().draw_ui(ui);
   int w = 0, h = 0;
