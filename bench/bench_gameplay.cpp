@@ -26,6 +26,15 @@
 namespace r20 {
 namespace {
 
+// The gameplay scene's load on its own, for instruction counts that repeat where clock times
+// swing: `valgrind --tool=callgrind --toggle-collect='*timed_gameplay_load*' build/bench_gameplay
+// --benchmark_filter=FirstAsPlayed` (the parsing threads are counted apart, per thread).
+[[gnu::noinline]] void timed_gameplay_load(World& w, benchmark::State& state) {
+  const auto t0 = std::chrono::steady_clock::now();
+  w.load_scene_now(w.scene_map()[2]);
+  state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+}
+
 struct Gameplay {
   std::unique_ptr<World> world;
   double load_seconds = 0.0;
@@ -91,11 +100,7 @@ BENCHMARK(BM_GameplayFrameLevel20)->Iterations(1500);  // 25 s of driving: level
 
 void BM_LoadGameplayScene(benchmark::State& state) {
   Gameplay g(20);
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    g.world->load_scene_now(g.world->scene_map()[2]);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
+  for (auto _ : state) timed_gameplay_load(*g.world, state);
   state.counters["objects"] = static_cast<double>(g.world->objects().size());
 }
 BENCHMARK(BM_LoadGameplayScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -114,9 +119,7 @@ void BM_LoadGameplaySceneCold(benchmark::State& state) {
     w->set_scene_map(game_scene_map());
     w->prefs().set_int(keys::Levels, 20);
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    w->load_scene_now(w->scene_map()[2]);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    timed_gameplay_load(*w, state);
     state.PauseTiming();
     const auto dir = w->data_dir();
     w.reset();
@@ -149,9 +152,7 @@ void BM_LoadGameplaySceneFirstAsPlayed(benchmark::State& state) {
     warm_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
     w->load_scene_now(w->scene_map()[1]);
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    w->load_scene_now(w->scene_map()[2]);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    timed_gameplay_load(*w, state);
     state.PauseTiming();
     const auto dir = w->data_dir();
     w.reset();
