@@ -69,6 +69,7 @@ Console::Hooks console_hooks(World& world, const Options& o) {
   h.autopilot = [w](bool on) { Autopilot::set_enabled(*w, on); };
   if (o.autopilot) Autopilot::set_enabled(world, true);
   if (o.reference_driver) Autopilot::set_reference(world, true);
+  if (o.human_driver) Autopilot::set_handicap(world, Handicap::fair_human());
   return h;
 }
 

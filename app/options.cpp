@@ -14,6 +14,7 @@ const char* usage_text() {
          "  --script FILE           run console commands from FILE ('-' for standard input)\n"
          "  --autopilot             let the vehicle drive the level's course itself\n"
          "  --reference-driver      with --autopilot: keep to the centre line, avoid nothing, wait for no one\n"
+         "  --human-driver          with --autopilot: drive as a fair human would, a little slower and late\n"
          "  --level N --vehicle I   go through the menu, play level N with vehicle I, print the outcome\n"
          "  --data-dir DIR          keep saves in DIR (default: $ROUTE20_DATA_DIR or $XDG_DATA_HOME/route20)\n"
          "  --assets DIR            read the game's assets from DIR\n"
@@ -47,6 +48,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     if (a == "--headless") o.headless = true;
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--reference-driver") o.reference_driver = true;
+    else if (a == "--human-driver") o.human_driver = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;

@@ -9,6 +9,7 @@ struct Options {
   bool headless = false;
   bool autopilot = false;
   bool reference_driver = false;  // the autopilot keeps to the centre line and yields to no one
+  bool human_driver = false;      // the autopilot drives with a fair human's pace and reaction time
   std::optional<std::string> script;  // "-" = standard input
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::filesystem::path> assets_dir;

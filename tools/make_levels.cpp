@@ -48,8 +48,13 @@ struct Piece {
   float a;  // straight: weight of the straight length; curve: angle in degrees (+ toward +x)
   float b;  // straight/curve: rise in metres over the piece; jump: height of the tabletop
   float radius = 0.0f;
+  int tabletops = 0;  // straight: tabletop jumps spread along it (a level straight only)
 };
 Piece S(float weight, float rise = 0.0f) { return {Kind::Straight, weight, rise}; }
+// A level straight with `n` tabletops evenly along it: every vehicle slows to take them, so the
+// quick motorbikes gain less on the bus there than on open road. The piece keeps its place in the
+// list, so mechanics hung from its ends stay where they were.
+Piece ST(float weight, int n) { return {Kind::Straight, weight, 0.0f, 0.0f, n}; }
 Piece C(float angle, float radius, float rise = 0.0f) { return {Kind::Curve, angle, rise, radius}; }
 Piece J(float height = 1.0f) { return {Kind::Jump, 0.0f, height}; }
 
@@ -126,7 +131,7 @@ const std::vector<Course>& courses() {
       {5, 4, 30, 170, Mountain, "Quarry Leap", "first stunts: a jump ramp (the motorbikes'), hitters at the road's edges, a crate over the road, a mud pit",
        {S(1), J(1.0f), S(1), C(40, 80), S(1)},
        {{"Ramp", 0.22f, 0}, {"Hazard", 0.55f, 6}, {"Hazard", 0.75f, -6}}},
-      {6, 8, 100, 1160, Mountain, "Ridge Trail", "first motorbike course: hills, a jump ramp and knock-down boxes (the motorbikes'), the track's verge along a straight",
+      {6, 8, 100, 1400, Mountain, "Ridge Trail", "first motorbike course: hills, a jump ramp and knock-down boxes (the motorbikes'), the track's verge along a straight",
        {S(1), C(50, 80, 2), S(1, 3), J(1.0f), S(1, -3), C(-70, 80, -2), S(1.5f), C(60, 90), S(1)},
        {{"Hazard", 0.3f, 6}, {"Hazard", 0.6f, -6}, {"Ramp", 0.4f, 0}}},
       {7, 4, 30, 205, Town, "Old Town Loop", "old town: yielding traffic crossing, braking traffic sharing the road, a mud pit",
@@ -148,19 +153,19 @@ const std::vector<Course>& courses() {
        {S(1), C(110, 42), S(1, 2), C(-120, 40, -2), S(1)}, {{"Hazard", 0.3f, -9}, {"Hazard", 0.6f, 9}, {"Traffic", 0.8f, 0}}},
       {15, 5, 40, 395, Town, "Rush Hour", "city blocks: braking traffic in both lanes, yielding traffic crossing, a mud pit",
        {S(1), C(-90, 35), S(1), C(90, 35), S(1)}, {{"Traffic", 0.3f, 0}, {"Crossing", 0.55f, 0}, {"Traffic", 0.8f, 0}}},
-      {16, 7, 70, 935, Mountain, "Pass Descent", "mountain pass: knock-down boxes and a jump ramp (the motorbikes'), the track's verge, a mud pit",
-       {S(1, 8), C(110, 45, 3), S(1, -4), J(1.0f), S(1, -7), C(-95, 50), S(1), C(70, 60), S(1)},
+      {16, 7, 70, 860, Mountain, "Pass Descent", "mountain pass: knock-down boxes and a jump ramp (the motorbikes'), two tabletops after the second bend, the track's verge, a mud pit",
+       {S(1, 8), C(110, 45, 3), S(1, -4), J(1.0f), S(1, -7), C(-95, 50), ST(1, 2), C(70, 60), S(1)},
        {{"Hazard", 0.25f, 6}, {"Ramp", 0.45f, 0}, {"Hazard", 0.7f, -6}}},
-      {17, 7, 45, 555, Industrial, "Dockside Dash", "dock run: a jump ramp (the motorbikes'), hitters, a mud pit",
-       {S(1), C(75, 50), S(1), J(1.0f), S(1), C(-85, 45), S(1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.8f, -6}}},
-      {18, 5, 50, 700, Riverside, "Ferry Terminal", "riverside run to the ferry: a boom gate, a mud pit, an arrival point",
-       {S(1), C(-80, 55), S(1, 2), C(100, 45, -2), S(1)},
+      {17, 7, 45, 470, Industrial, "Dockside Dash", "dock run: a jump ramp (the motorbikes'), tabletops on the last two straights, hitters, a mud pit",
+       {S(1), C(75, 50), S(1), J(1.0f), ST(1, 1), C(-85, 45), ST(1, 1)}, {{"Ramp", 0.5f, 0}, {"Hazard", 0.3f, 6}, {"Hazard", 0.8f, -6}}},
+      {18, 5, 50, 600, Riverside, "Ferry Terminal", "riverside run to the ferry: four tabletops along the first straight, a boom gate, a mud pit, an arrival point",
+       {ST(1, 4), C(-80, 55), S(1, 2), C(100, 45, -2), S(1)},
        {{"BusStop", 0.3f, 7.5f}, {"Crossing", 0.6f, 0}, {"Arrival", 0.96f, 7.5f}}},
-      {19, 3, 30, 335, Industrial, "Night Freight", "night freight: a burning wreck, braking traffic, a mud pit",
-       {S(1), C(85, 45), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
-      {20, 7, 150, 2270, Country, "The Grand Tour", "the grand tour: two tabletops on the first straight, crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
-       {S(0.34f), J(1.0f), S(0.33f), J(1.0f), S(0.33f), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), S(1),
-        C(170, 45), S(1.5f), C(-100, 45), S(1)},
+      {19, 3, 30, 310, Industrial, "Night Freight", "night freight: a mud pit and a tabletop on the first straight, a burning wreck, braking traffic",
+       {ST(1, 1), C(85, 45), S(1)}, {{"Hazard", 0.5f, 9}, {"Traffic", 0.75f, 0}}},
+      {20, 7, 150, 2060, Country, "The Grand Tour", "the grand tour: four tabletops on the first straight and three more on the last two, crossing and braking traffic, water, fire, a mud pit, a jump ramp (the motorbikes'), a tram, an arrival point",
+       {S(0.34f), J(1.0f), ST(0.33f, 1), J(1.0f), ST(0.33f, 1), C(120, 45), S(1, 3), C(-150, 45), S(1, -3), J(1.0f), ST(1, 1),
+        C(170, 45), S(1.5f), C(-100, 45), ST(1, 2)},
        {{"BusStop", 0.12f, 7.5f}, {"Crossing", 0.25f, 0}, {"Hazard", 0.35f, 9}, {"Ramp", 0.5f, 0},
         {"BusStop", 0.62f, 7.5f}, {"Traffic", 0.75f, 0}, {"Hazard", 0.85f, -9}, {"Arrival", 0.97f, 7.5f}}},
   };
@@ -201,7 +206,7 @@ float fixed_length(const Course& c, float& weights) {
   for (const Piece& p : c.pieces) {
     if (p.kind == Kind::Curve) fixed += std::abs(p.a) * kPi / 180.0f * p.radius;
     else if (p.kind == Kind::Jump) fixed += kJumpLength;
-    else weights += p.a;
+    else fixed += static_cast<float>(p.tabletops) * kJumpLength, weights += p.a;
   }
   return fixed;
 }
@@ -237,7 +242,14 @@ std::vector<Sample> centre_line(const Course& c, float& length, std::vector<floa
   if (bounds) bounds->assign(1, 0.0f);
   for (const Piece& p : c.pieces) {
     if (bounds && &p != &c.pieces.front()) bounds->push_back(cur.s);
-    if (p.kind == Kind::Straight) advance(straight_total * p.a / weights, 0.0f, p.b, false);
+    if (p.kind == Kind::Straight && p.tabletops > 0) {
+      const float run = straight_total * p.a / weights / static_cast<float>(p.tabletops + 1);
+      for (int k = 0; k < p.tabletops; ++k) {
+        advance(run, 0.0f, 0.0f, false);
+        advance(kJumpLength, 0.0f, 0.0f, true);
+      }
+      advance(run, 0.0f, 0.0f, false);
+    } else if (p.kind == Kind::Straight) advance(straight_total * p.a / weights, 0.0f, p.b, false);
     else if (p.kind == Kind::Curve) {
       const float len = std::abs(p.a) * kPi / 180.0f * p.radius;
       advance(len, (p.a > 0 ? 1.0f : -1.0f) / p.radius, p.b, false);
@@ -689,6 +701,43 @@ struct Builder {
     return false;
   }
 
+  // A jump is taken straight: no lane change of the bus's onto it (a wide bus would put a wheel
+  // off the tabletop) and no mechanic on the road from 6 m before it to its end, save the
+  // motorbikes' own ramp and landing that belong to it. Says which and fails otherwise.
+  bool clear_of_jumps(const Json& placed) const {
+    std::vector<std::pair<float, float>> jumps;
+    for (const Sample& p : line) {
+      if (!p.jump) continue;
+      if (!jumps.empty() && p.s - jumps.back().second <= 1.5f) jumps.back().second = p.s;
+      else jumps.emplace_back(p.s, p.s);
+    }
+    bool ok = true;
+    for (const auto& [from, to] : jumps) {
+      for (const Lane& l : lanes)
+        if (l.side != 0.0f && l.kind != "bike" && l.from - 12.0f < to && l.to + 12.0f > from) {
+          std::fprintf(stderr, "level %d: a lane change at %.0f-%.0f m runs into the jump at %.0f-%.0f m\n", course.level,
+                       l.from, l.to, from, to);
+          ok = false;
+        }
+      if (placed.is_null()) continue;
+      for (const Json& o : placed["objects"]) {
+        const std::string name = o.value("name", std::string());
+        if (name == "Ramp" || name == "RampLanding" || !o.contains("position")) continue;
+        const Json& p = o["position"];
+        const float x = p[0].get<float>(), z = p[2].get<float>();
+        const Sample* near = &line.front();
+        for (const Sample& q : line)
+          if (std::hypot(q.x - x, q.z - z) < std::hypot(near->x - x, near->z - z)) near = &q;
+        if (near->s >= from - 6.0f && near->s <= to && std::hypot(near->x - x, near->z - z) < kRoadWidth / 2 + 1.0f) {
+          std::fprintf(stderr, "level %d: %s stands on the road at %.0f m, by the jump at %.0f-%.0f m\n", course.level,
+                       name.c_str(), near->s, from, to);
+          ok = false;
+        }
+      }
+    }
+    return ok;
+  }
+
   // Gates spread evenly over the road that is not a jump (nor within 14 m of one), from 30 m
   // after the start to 25 m before the end.
   std::vector<float> gate_positions() const {
@@ -1018,24 +1067,68 @@ struct Builder {
     // road and a little longer than the step, so a vehicle that runs wide meets it side-on and
     // slides along it. A rail further out, or with gaps, let a wide bus nose in and wedge itself.
     // No rail where a mechanic stands near the road (crossing traffic, stops, walkers).
+    // Each end of a rail turns away from the road (a 6 m piece at 15 degrees): a vehicle that runs
+    // wide into the start of a bend meets that slanted face and glances off along the rail,
+    // where a square end stopped a bus dead.
     constexpr float kRailStep = 4.0f;
-    int barriers = 0;
+    constexpr float kFlare = 15.0f * kPi / 180.0f, kFlareLength = 6.0f;
+    int barriers = 0, ends = 0;
+    auto rail_end = [&](float x, float z, float heading, float outside, float ahead) {
+      // `ahead` -1: the rail's near end, met by traffic coming down the road; +1: its far end.
+      // The piece runs from the rail's end `back` (away from the rail) and out from the road.
+      const float fx = std::sin(heading), fz = std::cos(heading);
+      const float bx = fx * ahead, bz = fz * ahead, ox = std::cos(heading) * outside, oz = -std::sin(heading) * outside;
+      const float ca = std::cos(kFlare), sa = std::sin(kFlare);
+      const float dx = bx * ca + ox * sa, dz = bz * ca + oz * sa;  // along the end piece, away
+      const float half = 0.25f;                                     // half the rail's thickness
+      float ix, iz;  // the end piece's inner end, on its middle line
+      if (ahead < 0.0f) {
+        // Its road face crosses the rail's road face just short of the rail's end and runs on a
+        // little past it, so the square corner of the rail lies behind the slanted face.
+        const float nx = -ox * ca + bx * sa, nz = -oz * ca + bz * sa;  // its road face's normal
+        const float px = x + bx * (kRailStep / 2 + 0.3f) - ox * half, pz = z + bz * (kRailStep / 2 + 0.3f) - oz * half;
+        const float u = 0.6f / ca;
+        ix = px - nx * half - dx * u, iz = pz - nz * half - dz * u;
+      } else {
+        // Traffic comes along the rail: the end piece starts where the rail stops.
+        ix = x + bx * kRailStep / 2, iz = z + bz * kRailStep / 2;
+      }
+      const float cx = ix + dx * kFlareLength / 2, cz = iz + dz * kFlareLength / 2;
+      Json e = object("", "RailEnd", vec(cx, 0, cz), vec(0, deg(std::atan2(dx, dz)), 0), vec(0.5f, 1.0f, kFlareLength));
+      e["components"] = Json::array({renderer("box", "barrier_white"), box_collider()});
+      return e;
+    };
+    struct Piece { float x, z, y, heading, outside; };
+    std::vector<Piece> run;  // the rail being laid, to give it its ends
+    auto close_run = [&]() {
+      if (run.empty()) return;
+      for (const auto& [which, ahead] : {std::pair<const Piece*, float>{&run.front(), -1.0f}, {&run.back(), 1.0f}}) {
+        Json e = rail_end(which->x, which->z, which->heading, which->outside, ahead);
+        e["position"][1] = r2(which->y);
+        group["children"].push_back(e);
+        ++ends;
+      }
+      run.clear();
+    };
     for (float s = 0.0f; s < length; s += kRailStep) {
       const Sample& p = at(line, s);
-      if (p.curvature <= 0.0f) continue;
+      if (p.curvature <= 0.0f) { close_run(); continue; }
       const Sample& q = at(line, s + 1.0f);
       const float outside = (q.heading - p.heading) > 0 ? -1.0f : 1.0f;
       float x, z;
       beside(p, outside * (kRoadWidth / 2 + 0.8f), x, z);
-      if (near_mechanic(x, z)) continue;
+      if (near_mechanic(x, z)) { close_run(); continue; }
+      if (!run.empty() && run.back().outside != outside) close_run();
       Json b = object("", "Barrier", vec(x, p.y + 0.5f, z), vec(0, deg(p.heading), 0),
                       vec(0.5f, 1.0f, kRailStep + 0.4f));
       b["components"] = Json::array({renderer("box", (barriers % 2) ? "barrier_red" : "barrier_white"), box_collider()});
       group["children"].push_back(b);
+      run.push_back({x, z, p.y + 0.5f, p.heading, outside});
       ++barriers;
     }
+    close_run();
     children.push_back(group);
-    std::printf("    scenery: %d trees, %d houses, %d barriers\n", trees, houses, barriers);
+    std::printf("    scenery: %d trees, %d houses, %d barriers, %d rail ends\n", trees, houses, barriers, ends);
   }
 
   // The autopilot's line: a point every 6 m, 0.5 m above the road, up to the finish line (the
@@ -1114,6 +1207,7 @@ int main(int argc, char** argv) {
       placed = place_mechanics(Json::parse(in), cl, b.lanes);
       b.keep_clear_of(placed["objects"]);
     }
+    if (!b.clear_of_jumps(placed)) return 1;
     b.scenery();
     if (!placed.is_null()) {
       placed = into_kits(placed, b.pfx);

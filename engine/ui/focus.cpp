@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/reachable.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui_layout.h"
 
 namespace r20 {
@@ -64,8 +65,10 @@ bool Focus::move(World& world, FocusMove how) {
     return true;
   }
   // Spatial: the nearest control whose centre lies that way, straying sideways costing double.
+  // Where the controls are on the screen as it is now: upright, a row may have become a column.
+  const Screen& screen = Screen::of(world);
   std::unordered_map<const SceneObject*, UiRect::Box> boxes;
-  for (const UiPlacement& p : lay_out_ui(world)) boxes[p.object] = p.box;
+  for (const UiPlacement& p : lay_out_ui(world, screen.width, screen.height)) boxes[p.object] = p.box;
   auto centre = [&](const Button* b) {
     const UiRect::Box& r = boxes[&b->object()];
     return Vec2(r.x + r.w / 2, r.y + r.h / 2);

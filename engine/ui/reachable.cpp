@@ -5,6 +5,8 @@
 
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_layout.h"
 
 namespace r20 {
 
@@ -13,8 +15,9 @@ namespace {
 // Pictures fainter than this are not drawn as covering anything (the window's hit test agrees).
 constexpr float kSeeThrough = 0.05f;
 
-// Walks the user interface in draw order on the 1280 x 720 reference screen; full-screen
-// panels stretch, so the reference size decides nothing about what covers what.
+// Walks the user interface in draw order on the screen as the window has it (a run without a
+// window keeps 1280 x 720): a box that covers a control on the desktop may leave it free when
+// the phone is held upright, and the other way round.
 struct CoverWalk {
   const SceneObject* target;
   bool found = false;
@@ -72,7 +75,8 @@ bool reachable(const Button& button) {
       if (const Canvas* c = o->get_component<Canvas>(); c && c->live()) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
   CoverWalk w{&button.object()};
-  const UiRect::Box screen{0.0f, 0.0f, 1280.0f, 720.0f};
+  const Screen& window = Screen::of(world);
+  const UiRect::Box screen = ui_screen(window.width, window.height);
   for (const Canvas* c : canvases) w.walk(&c->object(), screen);
   return w.found && !w.covered;
 }

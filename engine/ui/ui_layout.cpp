@@ -14,7 +14,7 @@ float ui_scale(float width, float height) {
 
 UiRect::Box ui_screen(float width, float height) {
   const float scale = ui_scale(width, height);
-  return UiRect::Box{0, 0, width / scale, height / scale};
+  return UiRect::Box{0, 0, width / scale, height / scale, 1.0f, height > width};
 }
 
 namespace {

@@ -19,7 +19,8 @@ struct UiPlacement {
 // fit a 720 x 1280 one, so that on a phone held upright controls stay finger-sized and the
 // narrower width is taken up by anchors (and by child_frames where a row cannot fit).
 float ui_scale(float width, float height);
-// The screen's reference size: the window in reference pixels, the longer side getting room.
+// The screen's reference size: the window in reference pixels, the longer side getting room;
+// upright when taller than wide (then the rectangles' portrait placements apply).
 UiRect::Box ui_screen(float width, float height);
 std::vector<UiPlacement> lay_out_ui(const World& world, float width = 1280.0f, float height = 720.0f);
 

@@ -7,19 +7,26 @@
 
 namespace r20 {
 
+UiRect::Shape UiRect::shape(bool upright) const {
+  if (!upright) return Shape{anchor, pivot, offset, size};
+  return Shape{portrait.anchor.value_or(anchor), portrait.pivot.value_or(pivot), portrait.offset.value_or(offset),
+               portrait.size.value_or(size)};
+}
+
 UiRect::Box UiRect::layout(const Box& p) const {
   const float m = margin * p.s;
-  if (stretch) return Box{p.x + m, p.y + m, p.w - 2 * m, p.h - 2 * m, p.s};
-  const float ax = p.x + anchor.x * p.w + offset.x * p.s;
-  const float ay = p.y + anchor.y * p.h + offset.y * p.s;
-  const float w = size.x * p.s, h = size.y * p.s;
-  float x = ax - pivot.x * w;
+  if (stretch) return Box{p.x + m, p.y + m, p.w - 2 * m, p.h - 2 * m, p.s, p.upright};
+  const Shape sh = shape(p.upright);
+  const float ax = p.x + sh.anchor.x * p.w + sh.offset.x * p.s;
+  const float ay = p.y + sh.anchor.y * p.h + sh.offset.y * p.s;
+  const float w = sh.size.x * p.s, h = sh.size.y * p.s;
+  float x = ax - sh.pivot.x * w;
   // On a screen narrower than the layout, a box that would hang over a side slides in instead.
   if (w <= p.w) {
     if (x < p.x) x = p.x;
     else if (x + w > p.x + p.w) x = p.x + p.w - w;
   }
-  return Box{x, ay - pivot.y * h, w, h, p.s};
+  return Box{x, ay - sh.pivot.y * h, w, h, p.s, p.upright};
 }
 
 namespace {
@@ -58,16 +65,17 @@ ChildFrames child_frames(const SceneObject& o, const UiRect::Box& box) {
   for (const SceneObject* c : kids) {
     const UiRect* r = c->get_component<UiRect>();
     if (!r || r->stretch) continue;
+    const UiRect::Shape sh = r->shape(box.upright);
     // A label alone slides in; it does not shrink the controls beside it.
     if (!c->get_component<Image>() && !c->get_component<Button>()) {
-      wide_label = wide_label || r->size.x * box.s > box.w + 0.5f;  // see the last rule below
+      wide_label = wide_label || sh.size.x * box.s > box.w + 0.5f;  // see the last rule below
       continue;
     }
     if (!c->active_in_hierarchy()) continue;
     // At factor f the child spans anchor*w + f*(left .. right) across the box.
-    const float left = r->offset.x - r->pivot.x * r->size.x;
-    const float right = r->offset.x + (1.0f - r->pivot.x) * r->size.x;
-    const float room_left = r->anchor.x * box.w, room_right = (1.0f - r->anchor.x) * box.w;
+    const float left = sh.offset.x - sh.pivot.x * sh.size.x;
+    const float right = sh.offset.x + (1.0f - sh.pivot.x) * sh.size.x;
+    const float room_left = sh.anchor.x * box.w, room_right = (1.0f - sh.anchor.x) * box.w;
     const float s = box.s;
     if (left * s < -room_left - 0.5f && room_left > 0.0f) {
       const float f = room_left / (-left * s);
@@ -88,19 +96,24 @@ ChildFrames child_frames(const SceneObject& o, const UiRect::Box& box) {
   const bool as_wide = (s == 1.0f && box.w >= design) || box.w > s * design * 1.0001f;
   if (as_wide && !wide_label) return out;
   const UiRect* own = o.get_component<UiRect>();
-  if ((!own || own->stretch) && !as_wide) {
-    for (std::size_t i = 0; i < kids.size(); ++i)
+  if (!own || own->stretch) {
+    auto placed = [&](std::size_t i) {
+      const UiRect* r = kids[i]->get_component<UiRect>();
+      return r && !r->stretch && kids[i]->active_in_hierarchy() ? r : nullptr;
+    };
+    for (std::size_t i = 0; i < kids.size() && !as_wide; ++i)
       for (std::size_t j = 0; j < kids.size(); ++j) {
-        const UiRect* a = kids[i]->get_component<UiRect>();
-        const UiRect* b = kids[j]->get_component<UiRect>();
-        if (i == j || !a || !b || a->stretch || b->stretch || b->anchor.x <= a->anchor.x) continue;
-        if (!kids[i]->active_in_hierarchy() || !kids[j]->active_in_hierarchy()) continue;
-        const float a_right = a->offset.x + (1.0f - a->pivot.x) * a->size.x;
-        const float b_left = b->offset.x - b->pivot.x * b->size.x;
-        const float ay = a->anchor.y * box.h + s * (a->offset.y - a->pivot.y * a->size.y);
-        const float by = b->anchor.y * box.h + s * (b->offset.y - b->pivot.y * b->size.y);
-        if (ay >= by + s * b->size.y || by >= ay + s * a->size.y) continue;  // not in one row
-        const float gap = b->anchor.x - a->anchor.x;
+        const UiRect* ra = i == j ? nullptr : placed(i);
+        const UiRect* rb = ra ? placed(j) : nullptr;
+        if (!rb) continue;
+        const UiRect::Shape a = ra->shape(box.upright), b = rb->shape(box.upright);
+        if (b.anchor.x <= a.anchor.x) continue;
+        const float a_right = a.offset.x + (1.0f - a.pivot.x) * a.size.x;
+        const float b_left = b.offset.x - b.pivot.x * b.size.x;
+        const float ay = a.anchor.y * box.h + s * (a.offset.y - a.pivot.y * a.size.y);
+        const float by = b.anchor.y * box.h + s * (b.offset.y - b.pivot.y * b.size.y);
+        if (ay >= by + s * b.size.y || by >= ay + s * a.size.y) continue;  // not in one row
+        const float gap = b.anchor.x - a.anchor.x;
         if (a_right - b_left <= 0.0f || gap * design < a_right - b_left) continue;  // apart anyway, or never
         const float f = gap * box.w / (s * (a_right - b_left));
         if (f < 1.0f && f * fit >= kSmallestFit) {
@@ -108,12 +121,24 @@ ChildFrames child_frames(const SceneObject& o, const UiRect::Box& box) {
           out.set_fit(j, std::min(out.fit(j), f * fit));
         }
       }
+    // Controls that hang from the same anchor point shrink together, so that the row they form
+    // keeps its spacing instead of one sliding onto its neighbour. (Taking the smallest over the
+    // others in place gives every one of them the group's smallest.) With one factor for all,
+    // there is nothing to share.
+    for (std::size_t i = 0; i < kids.size() && !out.uniform(); ++i) {
+      const UiRect* ri = placed(i);
+      if (!ri) continue;
+      const Vec2 anchor = ri->shape(box.upright).anchor;
+      for (std::size_t j = 0; j < kids.size(); ++j)
+        if (const UiRect* rj = i == j ? nullptr : placed(j); rj && rj->shape(box.upright).anchor == anchor)
+          if (out.fit(j) < out.fit(i)) out.set_fit(i, out.fit(j));
+    }
   }
   // A label wider than the screen narrows to it, its lettering with it.
   for (std::size_t i = 0; i < kids.size() && wide_label; ++i) {
     const UiRect* r = kids[i]->get_component<UiRect>();
     if (!r || r->stretch || kids[i]->get_component<Image>() || kids[i]->get_component<Button>()) continue;
-    const float w = r->size.x * box.s * out.fit(i);
+    const float w = r->shape(box.upright).size.x * box.s * out.fit(i);
     if (w > box.w + 0.5f && box.w / w * out.fit(i) >= kSmallestFit) out.set_fit(i, out.fit(i) * (box.w / w));
   }
   return out;
@@ -164,6 +189,39 @@ void FieldTraits<ClickBinding>::load(ClickBinding& v, const Json& j, LoadContext
   v.arg = std::move(arg);
 }
 
+void FieldTraits<UiRect::Upright>::load(UiRect::Upright& v, const Json& j, LoadContext& ctx) {
+  if (!j.is_object()) throw FieldError{"", kind};
+  UiRect::Upright out;
+  for (auto& [k, x] : j.items()) {
+    std::optional<Vec2>* part = k == "anchor" ? &out.anchor : k == "pivot" ? &out.pivot
+                              : k == "offset" ? &out.offset : k == "size" ? &out.size : nullptr;
+    if (!part) throw FieldError{"/" + k, "only anchor, pivot, offset and size"};
+    Vec2 value{0.0f};
+    try {
+      FieldTraits<Vec2>::load(value, x, ctx);
+    } catch (FieldError& e) {
+      e.where = "/" + k + e.where;
+      throw;
+    }
+    *part = value;
+  }
+  v = out;
+}
+
+std::string FieldTraits<UiRect::Upright>::print(const UiRect::Upright& v) {
+  std::string s;
+  auto part = [&](const char* name, const std::optional<Vec2>& p) {
+    if (!p) return;
+    if (!s.empty()) s += " ";
+    s += std::string(name) + "=" + FieldTraits<Vec2>::print(*p);
+  };
+  part("anchor", v.anchor);
+  part("pivot", v.pivot);
+  part("offset", v.offset);
+  part("size", v.size);
+  return s.empty() ? "none" : s;
+}
+
 std::string ClickBinding::describe() const { return op ? op->name : "none"; }
 
 void Button::run(const std::vector<ClickBinding>& list) {
@@ -199,7 +257,8 @@ std::string Button::describe() const {
 void Canvas::reflect(TypeBuilder<Canvas>& t) { t.field("order", &Canvas::order); }
 void UiRect::reflect(TypeBuilder<UiRect>& t) {
   t.field("anchor", &UiRect::anchor).field("pivot", &UiRect::pivot).field("offset", &UiRect::offset)
-      .field("size", &UiRect::size).field("stretch", &UiRect::stretch).field("margin", &UiRect::margin);
+      .field("size", &UiRect::size).field("stretch", &UiRect::stretch).field("margin", &UiRect::margin)
+      .field("portrait", &UiRect::portrait);
 }
 void Text::reflect(TypeBuilder<Text>& t) {
   t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)

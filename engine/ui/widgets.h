@@ -3,6 +3,7 @@
 // scales to fit; each widget sits in its parent's rectangle by anchor, pivot, offset and size
 // (or stretches over it). The window draws and hit-tests them; headless runs only keep state.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,20 +31,40 @@ class UiRect final : public Component {
   Vec2 size{100.0f, 40.0f};
   bool stretch = false;     // fill the parent (minus `margin` on every side)
   float margin = 0.0f;
+  // Where the rectangle sits instead while the screen is upright (taller than wide), for the
+  // parts given; the others stay as above. A panel carries its phone arrangement this way.
+  struct Upright {
+    std::optional<Vec2> anchor, pivot, offset, size;
+  };
+  Upright portrait;
+
+  struct Shape {
+    Vec2 anchor, pivot, offset, size;
+  };
+  Shape shape(bool upright) const;
 
   struct Box {
     float x, y, w, h;
     float s = 1.0f;  // how much the fixed sizes and offsets inside this box are shrunk to fit
+    bool upright = false;  // on a screen taller than wide: `portrait` placements apply
     bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
   };
   // Rectangle in reference pixels, from the canvas down.
   Box layout(const Box& parent) const;
 };
 
+template <>
+struct FieldTraits<UiRect::Upright> {
+  static constexpr const char* kind = "{\"anchor\", \"pivot\", \"offset\", \"size\": [x, y]} (any of them)";
+  static void load(UiRect::Upright& v, const Json& j, LoadContext& ctx);
+  static std::string print(const UiRect::Upright& v);
+};
+
 // The box each child of `o` is laid out in, in child order: `box` itself, its shrink factor
 // lowered where the children's fixed sizes would overhang it sideways on a narrow (upright)
 // screen, so that a row laid out for 1280 wide comes in, whole and in proportion, rather than
-// off the edge; and for two controls that would close in on each other and overlap.
+// off the edge; and for two controls that would close in on each other and overlap (with the
+// others hung from the same anchor point, so that their row keeps its order).
 // It runs for every panel on every drawn frame, so it asks nothing of the heap: when every child
 // gets the same box (the landscape screen, where none of the rules has work) it holds no list,
 // and per-child factors live inline for up to kInline children.

@@ -22,7 +22,7 @@ float GatePointer::bearing(const Vec3& from, const Vec3& forward, const Vec3& ta
 }
 
 SceneObject* GatePointer::next_target(const Vec3& from, bool& finish) {
-  auto nearest = [&](const TypeInfo* type) -> SceneObject* {
+  auto nearest = [&](const TypeInfo* type, bool finish_line) -> SceneObject* {
     if (!type) return nullptr;
     found_.clear();
     world().find_components(*type, found_);
@@ -30,15 +30,21 @@ SceneObject* GatePointer::next_target(const Vec3& from, bool& finish) {
     float best_d = 0.0f;
     for (Component* c : found_) {
       if (!c->live()) continue;
+      // A finish whose camera runs has been reached: nothing is left to point to, so the vehicle
+      // rolling on past it is not told to turn back.
+      if (finish_line) {
+        const SceneObject* cam = static_cast<const LevelComplete*>(c)->ANIMATION_CAMERA.get();
+        if (cam && cam->active_in_hierarchy()) continue;
+      }
       const float d = glm::length(c->object().position() - from);
       if (!best || d < best_d) best = &c->object(), best_d = d;
     }
     return best;
   };
   finish = false;
-  if (SceneObject* gate = nearest(world().registry().find(Check_Points::kTypeName))) return gate;
+  if (SceneObject* gate = nearest(world().registry().find(Check_Points::kTypeName), false)) return gate;
   finish = true;
-  return nearest(world().registry().find(LevelComplete::kTypeName));
+  return nearest(world().registry().find(LevelComplete::kTypeName), true);
 }
 
 void GatePointer::late_update() {

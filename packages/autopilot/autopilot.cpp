@@ -27,8 +27,18 @@ void Autopilot::set_enabled(World& world, bool on) { world.service<Autopilot>().
 bool Autopilot::enabled(World& world) { return world.service<Autopilot>().on(); }
 void Autopilot::set_reference(World& world, bool on) { world.service<Autopilot>().set_reference(on); }
 
+void Autopilot::set_handicap(World& world, const Handicap& h) { world.service<Autopilot>().set_handicap(h); }
+
+void Autopilot::set_handicap(const Handicap& h) {
+  handicap_.pace = std::clamp(h.pace, 0.1f, 1.0f);
+  handicap_.reaction = std::clamp(h.reaction, 0.0f, 1.0f);
+  delayed_len_ = 0;
+  line_ = Ref<DrivingLine>();  // the bends' speeds are worked out again for the new pace
+}
+
 void Autopilot::set_on(bool on) {
   if (on && !on_) {
+    delayed_len_ = 0;
     line_ = Ref<DrivingLine>();  // start afresh: find the line and the place on it again
     vehicle_ = ObjectRef();
   }
@@ -91,7 +101,9 @@ bool Autopilot::acquire(const Vehicle& v) {
         const float turn = std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f));
         if (turn > 1e-3f) {
           const float radius = 0.5f * (la + lb) / turn;
-          const float bend = std::sqrt(lateral * radius);
+          // A driver off the pace takes bends slower; the line's own limits (jumps, stops) are
+          // speeds any driver keeps to.
+          const float bend = handicap_.pace * std::sqrt(lateral * radius);
           v = v > 0.0f ? std::min(v, bend) : bend;
         }
       }
@@ -144,12 +156,13 @@ Vec3 Autopilot::point_at(float s) const {
 // The fastest speed from which every limit ahead can still be met by braking at kDecel.
 float Autopilot::target_speed(const Vehicle& v, float speed) const {
   float target = cruise_ > 0.0f ? cruise_ : 0.95f * v.topSpeed / 3.6f;
-  const float horizon = speed * speed / (2.0f * kDecel) + 15.0f;
+  const float decel = kDecel * handicap_.pace;  // a cautious driver brakes sooner
+  const float horizon = speed * speed / (2.0f * decel) + 15.0f;
   for (std::size_t i = segment_; i < points_.size(); ++i) {
     const float d = arc_[i] - progress_;
     if (d > horizon) break;
     if (d < -1.0f || limit_[i] <= 0.0f) continue;
-    target = std::min(target, std::sqrt(limit_[i] * limit_[i] + 2.0f * kDecel * std::max(d, 0.0f)));
+    target = std::min(target, std::sqrt(limit_[i] * limit_[i] + 2.0f * decel * std::max(d, 0.0f)));
   }
   if (!line_->finish) {  // stop at the last point
     const float left = std::max(arc_.back() - progress_ - 1.0f, 0.0f);
@@ -207,12 +220,28 @@ float Autopilot::yield_speed(const Vehicle& v, float dt) {
   return best;
 }
 
-DriveInput Autopilot::drive(const Vehicle& v, float dt) {
+DriveInput Autopilot::drive(const Vehicle& v, float dt) { return react(plan(v, dt), dt); }
+
+DriveInput Autopilot::react(const DriveInput& now, float dt) {
+  if (handicap_.reaction <= 0.0f || dt <= 0.0f) return now;
+  const std::size_t n = delayed_.size();
+  const auto late = static_cast<std::size_t>(std::lround(handicap_.reaction / dt));
+  const std::size_t steps = std::min(late, n - 1);
+  delayed_[delayed_at_] = now;
+  delayed_at_ = (delayed_at_ + 1) % n;
+  delayed_len_ = std::min(delayed_len_ + 1, n);
+  // Until the driver has been at the wheel a reaction time, the vehicle is held.
+  if (delayed_len_ <= steps) return DriveInput::hold();
+  return delayed_[(delayed_at_ + n - 1 - steps) % n];
+}
+
+DriveInput Autopilot::plan(const Vehicle& v, float dt) {
   const bool lost = !line_ || !line_->live() || points_.size() < 2;
   if (lost && !acquire(v)) return DriveInput::hold();
   const Vec3 pos = v.object().position();
   if (!(vehicle_ == v.object().ref())) {
     vehicle_ = v.object().ref();
+    delayed_len_ = 0;
     finished_ = false;
     stuck_ = backing_ = 0.0f;
     locate(pos, true);

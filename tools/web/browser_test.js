@@ -242,10 +242,14 @@ async function untilGreen(page, at, ms) {
         if (config.shots) fs.writeFileSync(path.join(config.shots, `web_menu_${name}.png`), shot);
         const p = await picture(page, shot);
         check(`the menu fills a ${w}x${h} page`, p.colours > 20 && p.spread > 20, `colours=${p.colours} spread=${p.spread}`);
+        // Upright, the panels on the way are kept too: the vehicle browser, then the level list.
+        const opens = { PlayButton: 'vehicles', SelectVehicleButton: 'levels' };
         for (const control of ['PlayButton', 'SelectVehicleButton', 'Level1']) {
           const c = centre(r[control]);
           await page.touchscreen.tap(c.x, c.y);
           await page.waitForTimeout(1200);
+          if (config.shots && h > w && opens[control])
+            fs.writeFileSync(path.join(config.shots, `web_${opens[control]}_${name}.png`), await page.screenshot());
         }
         await page.waitForTimeout(9000);  // the load, then most of the intro
         const drive = await page.screenshot();

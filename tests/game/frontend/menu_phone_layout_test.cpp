@@ -1,92 +1,73 @@
 // The menu's panels on the desktop and held upright on a phone: the desktop keeps the layout as
 // written, and upright every control the player can press is on the screen, big enough for a
-// finger, and clear of the other controls of its panel.
+// finger (the panel's main action bigger still), clear of the other controls, and no lettering
+// runs into other lettering.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "engine/ui/reachable.h"
-#include "engine/ui/ui_layout.h"
 #include "tests/game/frontend/frontend_fixture.h"
+#include "tests/game/frontend/phone_layout.h"
 
 namespace r20::test {
 namespace {
 
-// Each panel as the player reaches it, by the controls they press from the main menu.
+// Each panel as the player reaches it, by the controls they press from the main menu, and the
+// controls on it that a thumb goes for first.
 struct PanelPath {
   const char* panel;
   std::vector<const char*> clicks;
+  std::vector<std::string> main;
 };
-const PanelPath kPanels[] = {
-    {"main menu", {}},
-    {"vehicle browser", {"PlayButton"}},
-    {"level list page 1", {"PlayButton", "SelectVehicleButton"}},
-    {"level list page 2", {"PlayButton", "SelectVehicleButton", "NextLevelsButton"}},
-    {"settings", {"SettingsButton"}},
-};
-
-std::vector<const Button*> pressable(World& w) {
-  std::vector<const Button*> out;
-  for (SceneObject* o : w.objects())
-    if (Button* b = o->get_component<Button>(); b && reachable(*b)) out.push_back(b);
+std::vector<std::string> level_cells(int first) {
+  std::vector<std::string> out;
+  for (int i = first; i < first + 10; ++i) out.push_back("Level" + std::to_string(i));
   return out;
+}
+const std::vector<PanelPath>& panels() {
+  static const std::vector<PanelPath> list = {
+      {"main menu", {}, {"PlayButton"}},
+      {"vehicle browser", {"PlayButton"}, {"SelectVehicleButton"}},
+      {"vehicle browser, a bike for sale", {"PlayButton", "NextCar"}, {"BuyV2Button"}},
+      {"not enough coins", {"PlayButton", "NextCar", "BuyV2Button"}, {"LowCoinsCloseButton"}},
+      {"the shop, a bike for sale", {"PlayButton", "ShopNext"}, {"SelectVehicleButton"}},
+      {"the shop, not enough coins", {"PlayButton", "ShopNext", "ShopBuy2"}, {"SelectVehicleButton"}},
+      {"level list page 1", {"PlayButton", "SelectVehicleButton"}, level_cells(1)},
+      {"level list page 2", {"PlayButton", "SelectVehicleButton", "NextLevelsButton"}, level_cells(11)},
+      {"partner games", {"PlayButton", "SelectVehicleButton", "PartnerGamesButton"}, {}},
+      {"settings", {"SettingsButton"}, {"SettingsBack"}},
+      {"more games", {"MoreGamesButton"}, {}},
+      {"leave the game?", {"QuitButton"}, {}},
+  };
+  return list;
 }
 
 TEST(MenuPhoneLayout, TheDesktopKeepsTheLayoutAsWritten) {
-  for (const PanelPath& p : kPanels) {
+  for (const PanelPath& p : panels()) {
     SCOPED_TRACE(p.panel);
     MenuLaunch m;
     for (const char* c : p.clicks) m.click(c);
     m.frames(2);
-    std::unordered_map<const SceneObject*, UiRect::Box> boxes;
-    for (const UiPlacement& u : lay_out_ui(m.world(), 1280, 720)) {
-      boxes[u.object] = u.box;
-      EXPECT_EQ(u.box.s, 1.0f) << u.object->name();
-      const UiRect* r = u.object->get_component<UiRect>();
-      auto parent = u.object->parent() ? boxes.find(u.object->parent()) : boxes.end();
-      if (!r || r->stretch || parent == boxes.end()) continue;
-      const UiRect::Box& b = parent->second;
-      EXPECT_FLOAT_EQ(u.box.x, b.x + r->anchor.x * b.w + r->offset.x - r->pivot.x * r->size.x) << u.object->name();
-      EXPECT_FLOAT_EQ(u.box.w, r->size.x) << u.object->name();
-    }
+    expect_plain_desktop_layout(m.world());
   }
 }
 
 TEST(MenuPhoneLayout, UprightEveryControlIsOnScreenFingerSizedAndClear) {
-  const float w = 390, h = 844, scale = ui_scale(w, h);
-  for (const PanelPath& p : kPanels) {
+  // A 360 x 800 phone draws everything at 0.5 of the reference where a 390 x 844 one draws at
+  // 0.54: the same layout, so the same needs scaled by that.
+  const UprightNeeds phones[] = {{390, 844, 40, 32, {}}, {360, 800, 40 * 0.923f, 32 * 0.923f, {}}};
+  for (const PanelPath& p : panels()) {
     SCOPED_TRACE(p.panel);
     MenuLaunch m;
     for (const char* c : p.clicks) m.click(c);
     m.frames(2);
-    std::unordered_map<const SceneObject*, UiRect::Box> boxes;
-    for (const UiPlacement& u : lay_out_ui(m.world(), w, h)) boxes[u.object] = u.box;
-    const auto buttons = pressable(m.world());
-    ASSERT_FALSE(buttons.empty());
-    for (const Button* b : buttons) {
-      const UiRect::Box& x = boxes.at(&b->object());
-      const std::string name = b->object().name();
-      EXPECT_GE(x.x * scale, -0.5f) << name;
-      EXPECT_LE((x.x + x.w) * scale, w + 0.5f) << name;
-      EXPECT_GE(x.y * scale, -0.5f) << name;
-      EXPECT_LE((x.y + x.h) * scale, h + 0.5f) << name;
-      EXPECT_GE(x.h * scale, 18.0f) << name;  // the smallest, the shop's arrow, is about 20 px
-      // Clear of the other controls of the same panel (a control inside another, such as a
-      // lock on a level button, is part of it).
-      for (const Button* o : buttons) {
-        if (o == b || o->object().parent() != b->object().parent()) continue;
-        const UiRect::Box& y = boxes.at(&o->object());
-        const bool overlap = x.x + 0.5f < y.x + y.w && y.x + 0.5f < x.x + x.w && x.y + 0.5f < y.y + y.h && y.y + 0.5f < x.y + x.h;
-        EXPECT_FALSE(overlap) << name << " overlaps " << o->object().name();
-      }
+    for (UprightNeeds n : phones) {
+      SCOPED_TRACE(std::to_string(n.width) + " wide");
+      n.main.insert(p.main.begin(), p.main.end());
+      expect_upright_fit(m.world(), n);
     }
   }
-  // Play, the first thing a player presses, is a thumb's height.
-  MenuLaunch m;
-  for (const UiPlacement& u : lay_out_ui(m.world(), w, h))
-    if (u.object->name() == "PlayButton") { EXPECT_GE(u.box.h * scale, 40.0f); }
 }
 
 }  // namespace
