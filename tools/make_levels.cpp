@@ -652,6 +652,57 @@ struct Builder {
     children.push_back(road);
   }
 
+  // Road behind the start: a straight run-off back along the start's heading, up to 30 m, so the
+  // chase camera and the intro's last seconds look over road rather than the road's cut end on
+  // open ground (and a vehicle backing off the start finds road). It stops where it would meet the
+  // course's own road further on, or come near a mechanic or a mover's path behind the start.
+  static constexpr float kRunOff = 30.0f;
+  float run_off_length = 0.0f;
+  void run_off(const Json& placed) {
+    const Sample& s0 = line.front();
+    const float fx = std::sin(s0.heading), fz = std::cos(s0.heading);
+    std::vector<std::pair<float, float>> in_the_way = mechanics_at;
+    auto paths = [&](const Json& j, auto&& self) -> void {
+      if (j.is_object()) {
+        if (j.contains("points") && j["points"].is_array())
+          for (const Json& p : j["points"])
+            if (p.is_array() && p.size() == 3 && p[0].is_number()) in_the_way.emplace_back(p[0].get<float>(), p[2].get<float>());
+        for (const auto& [k, v] : j.items()) self(v, self);
+      } else if (j.is_array()) {
+        for (const Json& v : j) self(v, self);
+      }
+    };
+    if (!placed.is_null()) paths(placed, paths);
+    float len = 0.0f;
+    for (float d = 1.0f; d <= kRunOff; d += 1.0f) {
+      const float x = s0.x - fx * d, z = s0.z - fz * d;
+      bool clear = true;
+      for (const Sample& p : line)
+        if (p.s > 20.0f && std::hypot(p.x - x, p.z - z) < kRoadWidth + 2.0f) clear = false;
+      for (const auto& [mx, mz] : in_the_way) {
+        const float along = (mx - s0.x) * fx + (mz - s0.z) * fz;  // ahead of the start line: not in the way
+        if (along < 0.0f && std::hypot(mx - x, mz - z) < kRoadWidth / 2 + 3.0f) clear = false;
+      }
+      if (!clear) break;
+      len = d;
+    }
+    run_off_length = len;
+    if (len < 1.0f) return;
+    const float cx = s0.x - fx * len / 2, cz = s0.z - fz * len / 2;
+    Json seg = object(id("run_off"), "RoadRunOff", under_top(cx, s0.y, cz, s0.heading, 0.0f, kRoadThickness),
+                      vec(0, deg(s0.heading), 0), vec(kRoadWidth, kRoadThickness, len + 0.05f));
+    seg["components"] = Json::array({renderer("box", setting().road), box_collider()});
+    children.push_back(seg);
+  }
+  // On the run-off's strip (with a margin for a tree's crown or a house's half-width).
+  bool on_run_off(float x, float z, float margin) const {
+    if (run_off_length < 1.0f) return false;
+    const Sample& s0 = line.front();
+    const float fx = std::sin(s0.heading), fz = std::cos(s0.heading);
+    const float along = (x - s0.x) * fx + (z - s0.z) * fz, across = (x - s0.x) * fz - (z - s0.z) * fx;
+    return along < 0.0f && along > -run_off_length - margin && std::abs(across) < kRoadWidth / 2 + margin;
+  }
+
   // No bend, jump or change of grade between `from` and `to`: every metre lies within 2 cm of the
   // straight chord between them.
   bool even_grade(float from, float to) const {
@@ -811,10 +862,15 @@ struct Builder {
 
   // The level's intro flight (5 s, as long as the intro), in one of five styles by level: down
   // the road from its first landmark (the first gate, or the first bend when that comes sooner),
-  // a high sweep round the start from one side, a look from behind the start out to the landmark
-  // that comes down onto the vehicle, a turn overhead, or a low swing round the vehicle. Every key stays over the road or above
-  // the roofs, so no building stands in the way; each flight settles behind the waiting vehicle
-  // looking down the road, where the chase camera takes over. Heights and sides vary by level.
+  // a sweep round the start from one side, a look from behind the start out to the landmark that
+  // comes down onto the vehicle, a turn overhead, or a low swing round the vehicle. Each opens
+  // wide and closes in on the waiting vehicle within a second and a half, before the countdown,
+  // then keeps it 8 to 13 m away: a motorbike stays large, the bus fills the frame. The flight is
+  // keyed every half second, each key looking just over the vehicle (at the landmark, at first,
+  // from behind) so it sits in the lower part of the frame, clear of the countdown's digits in
+  // the middle; between keys far apart the camera would turn away from it. Heights and
+  // sides vary by level; each flight settles behind the vehicle looking down the road, where the
+  // chase camera takes over.
   void intro() {
     const float lvl = static_cast<float>(course.level);
     float landmark = gate_positions().front();
@@ -831,55 +887,68 @@ struct Builder {
       x = start.x + std::sin(start.heading) * fwd + std::cos(start.heading) * right;
       z = start.z + std::cos(start.heading) * fwd - std::sin(start.heading) * right;
     };
-    auto key = [&](float time, float cx, float cy, float cz, float tx, float ty, float tz) {
+    // `up` degrees above the line from the camera to its target.
+    auto key = [&](float time, float cx, float cy, float cz, float tx, float ty, float tz, float up = 0.0f) {
       const float dx = tx - cx, dy = ty - cy, dz = tz - cz;
       const float yaw = std::atan2(dx, dz), pitch = std::atan2(-dy, std::sqrt(dx * dx + dz * dz));
-      return Json{{"time", time}, {"position", vec(cx, cy, cz)}, {"rotation", vec(deg(pitch), deg(yaw), 0)}};
+      return Json{{"time", time}, {"position", vec(cx, cy, cz)}, {"rotation", vec(deg(pitch) - up, deg(yaw), 0)}};
     };
     const float sy = start.y + 1.0f;
-    Json keys = Json::array();
-    float x0, z0, x1, z1;
-    // Yards are cluttered and the bikes small, so those intros (and the pass, which would
-    // otherwise frame like the grand tour) stay close: a low swing round the vehicle instead.
+    // The flight's turning points, beside the start: time, metres ahead, to the right, up.
+    struct Point {
+      float t, fwd, right, up;
+    };
+    std::vector<Point> path;
+    bool from_landmark = false;  // the first key looks out to the landmark instead
+    // Yards are cluttered, so those intros (and the pass, which would otherwise frame like the
+    // grand tour) stay close: a low swing round the vehicle instead.
     const int style = course.setting == Industrial || course.level == 16 ? 4 : course.level % 4;
     switch (style) {
-      case 1:  // down the road from the landmark
-        beside(far, side * (3.0f + std::fmod(lvl * 5.0f, 5.0f)), x0, z0);
-        beside(at(line, 12.0f + landmark * 0.3f), -side * 3.0f, x1, z1);
-        keys.push_back(key(0.0f, x0, far.y + 18.0f + lift, z0, start.x, sy, start.z));
-        keys.push_back(key(2.6f, x1, start.y + 7.0f + lift * 0.4f, z1, start.x, sy, start.z));
+      case 1: {  // down the road from the landmark
+        const float from = std::min(landmark, 45.0f);
+        path = {{0.0f, from, side * (3.0f + std::fmod(lvl * 5.0f, 5.0f)), 12.0f + lift * 0.5f},
+                {1.5f, 12.0f, side * 4.0f, 3.5f + lift * 0.1f},
+                {3.5f, 1.0f, side * 10.0f, 3.2f}};
         break;
-      case 2:  // a high sweep round the start
-        near_start(14.0f, side * 26.0f, x0, z0);
-        near_start(-4.0f, side * 18.0f, x1, z1);
-        keys.push_back(key(0.0f, x0, start.y + 24.0f + lift, z0, start.x, sy, start.z));
-        keys.push_back(key(2.6f, x1, start.y + 17.0f + lift * 0.5f, z1, start.x, sy, start.z));
+      }
+      case 2:  // a sweep round the start
+        path = {{0.0f, 16.0f, side * 20.0f, 16.0f + lift * 0.5f},
+                {1.5f, 7.0f, side * 9.0f, 7.0f + lift * 0.2f},
+                {3.0f, -3.0f, side * 8.5f, 5.5f}};
         break;
       case 3:  // from behind the start out to the landmark, then down onto the vehicle
-        near_start(-26.0f, side * 4.0f, x0, z0);
-        near_start(-16.0f, -side * 2.0f, x1, z1);
-        keys.push_back(key(0.0f, x0, start.y + 15.0f + lift, z0, far.x, far.y + 2.0f, far.z));
-        keys.push_back(key(2.6f, x1, start.y + 8.0f, z1, start.x, sy, start.z));
+        from_landmark = true;
+        path = {{0.0f, -24.0f, side * 4.0f, 12.0f + lift * 0.5f},
+                {1.5f, -12.0f, -side * 3.0f, 6.5f},
+                {3.0f, -7.0f, -side * 7.0f, 3.5f}};
         break;
       case 4: {  // a low swing from in front of the vehicle round to its side
-        const float fwd = 11.0f + std::fmod(lvl * 3.0f, 4.0f);
-        const Sample& aim = at(line, 6.0f);  // just ahead of the vehicle, so the road shows too
-        near_start(fwd, side * 7.5f, x0, z0);
-        near_start(-1.0f, side * 11.5f, x1, z1);
-        keys.push_back(key(0.0f, x0, start.y + 3.5f + lift * 0.2f, z0, start.x, sy, start.z));
-        keys.push_back(key(2.6f, x1, start.y + 5.5f + lift * 0.3f, z1, aim.x, aim.y + 1.0f, aim.z));
+        const float fwd = 9.0f + std::fmod(lvl * 3.0f, 4.0f);
+        path = {{0.0f, fwd, side * 6.5f, 3.0f + lift * 0.2f}, {2.6f, -1.0f, side * 9.5f, 4.5f + lift * 0.2f}};
         break;
       }
       default:  // a turn overhead
-        near_start(6.0f, side * 2.0f, x0, z0);
-        near_start(-8.0f, -side * 8.0f, x1, z1);
-        keys.push_back(key(0.0f, x0, start.y + 40.0f + lift, z0, start.x, sy, start.z));
-        keys.push_back(key(2.6f, x1, start.y + 19.0f + lift * 0.5f, z1, start.x, sy, start.z));
+        path = {{0.0f, 6.0f, side * 2.0f, 22.0f + lift * 0.5f},
+                {1.5f, 1.0f, -side * 3.0f, 12.5f + lift * 0.2f},
+                {3.0f, -6.0f, -side * 6.0f, 7.0f}};
         break;
     }
-    float bx, bz;
-    near_start(-11.0f, 0.0f, bx, bz);
-    keys.push_back(key(5.0f, bx, start.y + 4.2f, bz, ahead.x, ahead.y + 1.0f, ahead.z));
+    path.push_back({5.0f, -11.0f, 0.0f, 4.2f});  // where the chase camera takes over
+    Json keys = Json::array();
+    for (int k = 0; k <= 10; ++k) {
+      const float t = 0.5f * static_cast<float>(k);
+      std::size_t i = 0;
+      while (i + 2 < path.size() && path[i + 1].t <= t) ++i;
+      const Point &a = path[i], &b = path[i + 1];
+      const float u0 = std::clamp((t - a.t) / (b.t - a.t), 0.0f, 1.0f);
+      const float u = u0 * u0 * (3.0f - 2.0f * u0);  // eased in and out at each turning point
+      float x, z;
+      near_start(a.fwd + (b.fwd - a.fwd) * u, a.right + (b.right - a.right) * u, x, z);
+      const float y = start.y + a.up + (b.up - a.up) * u;
+      if (k == 10) keys.push_back(key(t, x, y, z, ahead.x, ahead.y + 1.0f, ahead.z));
+      else if (k == 0 && from_landmark) keys.push_back(key(t, x, y, z, far.x, far.y + 2.0f, far.z));
+      else keys.push_back(key(t, x, y, z, start.x, sy, start.z, k == 0 ? 0.0f : 15.0f));
+    }
     // The camera turns between keys the short way round: each yaw within half a turn of the last.
     for (std::size_t k = 1; k < keys.size(); ++k) {
       const double before = keys[k - 1]["rotation"][1].get<double>();
@@ -1127,6 +1196,12 @@ struct Builder {
       ++barriers;
     }
     close_run();
+    // Nothing stands on the run-off; dropped after the scatter, so the rest keeps its places.
+    Json& kids = group["children"];
+    for (std::size_t k = kids.size(); k-- > 0;) {
+      const Json& p = kids[k]["position"];
+      if (on_run_off(p[0].get<float>(), p[2].get<float>(), 4.0f)) kids.erase(k);
+    }
     children.push_back(group);
     std::printf("    scenery: %d trees, %d houses, %d barriers, %d rail ends\n", trees, houses, barriers, ends);
   }
@@ -1208,6 +1283,8 @@ int main(int argc, char** argv) {
       b.keep_clear_of(placed["objects"]);
     }
     if (!b.clear_of_jumps(placed)) return 1;
+    b.run_off(placed);
+    std::printf("    run-off behind the start: %.0f m\n", b.run_off_length);
     b.scenery();
     if (!placed.is_null()) {
       placed = into_kits(placed, b.pfx);
