@@ -44,6 +44,7 @@ std::unique_ptr<World> make_world(const Options& o, bool with_sound) {
   lo.assets_dir = find_assets(o);
   lo.data_dir = o.data_dir ? *o.data_dir : Prefs::default_dir("route20", "ROUTE20_DATA_DIR");
   lo.load_first_scene = false;
+  lo.warm_up_scenes = true;
   std::string why;
   if (with_sound) {
     lo.audio = SdlMixerAudio::create_or_silent(&why);

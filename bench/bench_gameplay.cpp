@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/assets.h"
 #include "packages/autopilot/autopilot.h"
 
 #include "bench/alloc_counter.h"
@@ -24,6 +25,15 @@
 
 namespace r20 {
 namespace {
+
+// The gameplay scene's load on its own, for instruction counts that repeat where clock times
+// swing: `valgrind --tool=callgrind --toggle-collect='*timed_gameplay_load*' build/bench_gameplay
+// --benchmark_filter=FirstAsPlayed` (the parsing threads are counted apart, per thread).
+[[gnu::noinline]] void timed_gameplay_load(World& w, benchmark::State& state) {
+  const auto t0 = std::chrono::steady_clock::now();
+  w.load_scene_now(w.scene_map()[2]);
+  state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+}
 
 struct Gameplay {
   std::unique_ptr<World> world;
@@ -90,11 +100,7 @@ BENCHMARK(BM_GameplayFrameLevel20)->Iterations(1500);  // 25 s of driving: level
 
 void BM_LoadGameplayScene(benchmark::State& state) {
   Gameplay g(20);
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    g.world->load_scene_now(g.world->scene_map()[2]);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
+  for (auto _ : state) timed_gameplay_load(*g.world, state);
   state.counters["objects"] = static_cast<double>(g.world->objects().size());
 }
 BENCHMARK(BM_LoadGameplayScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -113,9 +119,7 @@ void BM_LoadGameplaySceneCold(benchmark::State& state) {
     w->set_scene_map(game_scene_map());
     w->prefs().set_int(keys::Levels, 20);
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    w->load_scene_now(w->scene_map()[2]);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    timed_gameplay_load(*w, state);
     state.PauseTiming();
     const auto dir = w->data_dir();
     w.reset();
@@ -124,6 +128,40 @@ void BM_LoadGameplaySceneCold(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadGameplaySceneCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The first load of a launch as the player meets it: the program starts the start-up scene,
+// whose 4 s the gameplay scene's files are parsed behind (warm_up_ms: how long that took, from
+// the start-up scene standing), then the menu, then the level.
+void BM_LoadGameplaySceneFirstAsPlayed(benchmark::State& state) {
+  double warm_ms = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LaunchOptions o;
+    o.assets_dir = std::filesystem::path(R20_SOURCE_DIR) / "assets";
+    o.data_dir = std::filesystem::temp_directory_path() / ("r20-bench-first-" + std::to_string(getpid()));
+    o.load_first_scene = false;
+    o.warm_up_scenes = true;
+    std::filesystem::create_directories(o.data_dir);
+    auto w = std::make_unique<World>(game_registry(), std::move(o));
+    install_physics(*w);
+    w->set_scene_map(game_scene_map());
+    w->prefs().set_int(keys::Levels, 20);
+    w->load_scene_now(w->scene_map()[0]);
+    const auto w0 = std::chrono::steady_clock::now();
+    w->assets().wait_warm_up();
+    warm_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+    w->load_scene_now(w->scene_map()[1]);
+    state.ResumeTiming();
+    timed_gameplay_load(*w, state);
+    state.PauseTiming();
+    const auto dir = w->data_dir();
+    w.reset();
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.counters["warm_up_ms"] = warm_ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LoadGameplaySceneFirstAsPlayed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace r20

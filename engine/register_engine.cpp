@@ -43,6 +43,12 @@ void load_scene_with_fresh_copies(World& world, const std::filesystem::path& fil
 #if defined(__GLIBC__)
   ::malloc_trim(0);
 #endif
+  // A scene stands: the others are parsed while it plays (once a launch).
+  if (world.warm_up_scenes()) {
+    std::vector<std::filesystem::path> scenes;
+    for (const SceneEntry& e : world.scene_map()) scenes.push_back(world.assets_dir() / e.file);
+    world.assets().warm_up(scenes);
+  }
 }
 
 // The services every world gets from the modules above the core: the prefs store in the data

@@ -85,9 +85,15 @@ void SceneObject::touch() {
   for (SceneObject* c : children_) c->touch();
 }
 
+// Translation, rotation and scale composed directly (the same numbers as multiplying the three
+// matrices, whose products here are all by 0 and 1, without the 4x4 products).
 Mat4 SceneObject::local_matrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_);
-  return glm::scale(m, local_scale_);
+  Mat4 m = glm::mat4_cast(local_rotation_);
+  m[0] *= local_scale_.x;
+  m[1] *= local_scale_.y;
+  m[2] *= local_scale_.z;
+  m[3] = Vec4(local_position_, 1.0f);
+  return m;
 }
 
 Mat4 SceneObject::world_matrix() const {

@@ -51,6 +51,9 @@ struct LaunchOptions {
   std::filesystem::path data_dir;    // the player's saves and settings
   std::shared_ptr<AudioBackend> audio;  // nullptr: the silent backend
   bool load_first_scene = true;         // load build index 0 on the first frame
+  // Once the first scene stands, parse the other scenes' files in the background, so that the
+  // player's first trip into a level does not wait for them (the program turns it on).
+  bool warm_up_scenes = false;
 };
 
 // Reads a scene file into the world; installed by the scene module.
@@ -123,6 +126,7 @@ class World {
   AudioBackend& audio() { return *audio_; }
   AssetDb& assets() { return *assets_; }
   const std::filesystem::path& assets_dir() const { return options_.assets_dir; }
+  bool warm_up_scenes() const { return options_.warm_up_scenes; }
   const std::filesystem::path& data_dir() const { return options_.data_dir; }
   // assets/settings.json with the player's own settings.json laid over it.
   const nlohmann::json& settings() const { return settings_; }

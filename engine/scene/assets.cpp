@@ -7,7 +7,12 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
 
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
@@ -27,6 +32,17 @@ Color read_color(const nlohmann::json& j, const std::string& file, const std::st
   }
   return c;
 }
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// The cores this process may run on (a launch pinned to two of them gets one worker, not seven
+// that would take turns on those two).
+std::size_t usable_cores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+#endif
 const nlohmann::json& section(const nlohmann::json& j, const char* key) {
   static const nlohmann::json empty = nlohmann::json::object();
   auto it = j.find(key);
@@ -137,7 +153,8 @@ const Prefab* AssetDb::prefab(const std::string& name) {
   const auto file = dir_ / name;
   JsonFileError err;
   auto p = std::make_unique<Prefab>();
-  if (!read_json_file(file, p->root, err))
+  if (Document d; take_warm(file.string(), file, d)) p->root = std::move(d.root);
+  else if (!read_json_file(file, p->root, err))
     throw SceneError(file.string(), err.path, err.missing ? "a prefab file that exists" : err.expected);
   p->name = name;
   p->file = file;
@@ -154,6 +171,7 @@ struct AssetDb::ParseBatch {
     bool ok = false;
     std::atomic<int> state{0};  // 0 waiting, 1 being parsed, 2 done
   };
+  std::filesystem::path dir;  // the assets folder, which include paths are relative to
   std::deque<Job> jobs;  // fixed before the workers start
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
@@ -168,6 +186,7 @@ struct AssetDb::ParseBatch {
     try {
       JsonFileError err;
       j.ok = read_json_file(j.file, j.doc.root, err);
+      if (j.ok) AssetDb::list_includes(j.doc, dir);
     } catch (...) {
       j.ok = false;  // out of memory and the like: document() tries again and reports it
     }
@@ -196,6 +215,164 @@ struct AssetDb::ParseBatch {
   }
 };
 
+// The warm-up: one thread works through a queue of files, in order, adding the include files
+// and prefabs each one names as it goes. Everything it shares is under the mutex; a parsed file
+// waits in `ready` until a load takes it.
+struct AssetDb::WarmUp {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::deque<std::filesystem::path> queue;
+  std::set<std::string> seen;             // every file ever queued
+  std::map<std::string, Document> ready;  // parsed and not yet taken
+  std::string busy;                       // the file being parsed now
+  bool finished = false;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  // The files an include or a prefab instance names, anywhere down the object tree.
+  static void named_files(const nlohmann::json& j, const std::filesystem::path& dir, std::vector<std::filesystem::path>& out,
+                          int depth) {
+    if (depth > kMaxJsonDepth) return;
+    if (j.is_array()) {
+      for (const auto& e : j)
+        if (e.is_object()) named_files(e, dir, out, depth + 1);
+      return;
+    }
+    if (!j.is_object()) return;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if ((k == "include" || k == "prefab") && it->is_string()) out.push_back(dir / it->get_ref<const std::string&>());
+      else if (k == "objects" || k == "children" || k == "object") named_files(*it, dir, out, depth + 1);
+    }
+  }
+
+  void run(const std::filesystem::path& dir) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stop && !queue.empty()) {
+      const std::filesystem::path file = std::move(queue.front());
+      queue.pop_front();
+      busy = file.string();
+      lock.unlock();
+      Document d;
+      std::vector<std::filesystem::path> found;
+      std::error_code ec;
+      d.written = std::filesystem::last_write_time(file, ec);
+      if (!ec) d.size = std::filesystem::file_size(file, ec);
+      bool ok = false;
+      if (!ec) {
+        try {
+          JsonFileError err;
+          ok = read_json_file(file, d.root, err);  // a failure is left for the load to report
+          if (ok) named_files(d.root, dir, found, 0);
+          if (ok) list_includes(d, dir);
+        } catch (...) {
+          ok = false;
+        }
+      }
+      lock.lock();
+      if (ok) ready[busy] = std::move(d);
+      for (auto& f : found)
+        if (seen.insert(f.string()).second) queue.push_back(std::move(f));
+      busy.clear();
+      cv.notify_all();
+    }
+    finished = true;
+    cv.notify_all();
+  }
+
+  // A parsed file for a load: waits while it is being parsed; a file still queued leaves the
+  // queue (the load reads it itself).
+  bool take(const std::string& key, Document& out) {
+    std::unique_lock<std::mutex> lock(mutex);
+    cv.wait(lock, [&] { return busy != key; });
+    if (auto it = ready.find(key); it != ready.end()) {
+      out = std::move(it->second);
+      ready.erase(it);
+      return true;
+    }
+    std::erase_if(queue, [&](const std::filesystem::path& f) { return f.string() == key; });
+    return false;
+  }
+  // Whether a take() of the file will find it (ready or being parsed); a file still queued
+  // leaves the queue, for the caller to parse.
+  bool holds(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (busy == key || ready.count(key)) return true;
+    std::erase_if(queue, [&](const std::filesystem::path& f) { return f.string() == key; });
+    return false;
+  }
+  ~WarmUp() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+namespace {
+void includes_in(const nlohmann::json& list, const std::filesystem::path& dir, std::vector<std::filesystem::path>& out,
+                 int depth) {
+  if (!list.is_array() || depth > kMaxJsonDepth) return;
+  for (const nlohmann::json& o : list) {
+    if (!o.is_object()) continue;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "include" && it->is_string()) out.push_back(dir / it->get_ref<const std::string&>());
+      else if (k == "children") includes_in(*it, dir, out, depth + 1);
+    }
+  }
+}
+}  // namespace
+
+void AssetDb::list_includes(Document& d, const std::filesystem::path& dir) {
+  d.includes.clear();
+  if (d.root.is_object())
+    if (auto it = d.root.find("objects"); it != d.root.end()) includes_in(*it, dir, d.includes, 0);
+}
+
+const std::vector<std::filesystem::path>& AssetDb::includes_of(const std::filesystem::path& file) {
+  static const std::vector<std::filesystem::path> none;
+  auto it = documents_.find(file.string());
+  return it == documents_.end() ? none : it->second.includes;
+}
+
+bool AssetDb::take_warm(const std::string& key, const std::filesystem::path& file, Document& out) {
+  Document d;
+  if (!warm_ || !warm_->take(key, d)) return false;
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(file, ec);
+  const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+  if (ec || d.written != written || d.size != size) return false;  // changed since: read it again
+  out = std::move(d);
+  return true;
+}
+
+void AssetDb::warm_up(const std::vector<std::filesystem::path>& scene_files) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  (void)scene_files;  // no threads in this build: each load parses what it needs
+#else
+  if (warm_) return;
+  auto w = std::make_unique<WarmUp>();
+  for (const auto& f : scene_files) {
+    if (documents_.count(f.string()) || !w->seen.insert(f.string()).second) continue;
+    w->queue.push_back(f);
+  }
+  if (w->queue.empty()) return;
+  WarmUp* raw = w.get();
+  try {
+    w->thread = std::thread([raw, dir = dir_] { raw->run(dir); });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the loads parse as they go
+  }
+  warm_ = std::move(w);
+#endif
+}
+
+bool AssetDb::wait_warm_up() {
+  if (!warm_) return false;
+  std::unique_lock<std::mutex> lock(warm_->mutex);
+  warm_->cv.wait(lock, [&] { return warm_->finished; });
+  return true;
+}
+
 const nlohmann::json& AssetDb::document(const std::filesystem::path& file) {
   const std::string key = file.string();
   std::error_code ec;
@@ -209,17 +386,23 @@ const nlohmann::json& AssetDb::document(const std::filesystem::path& file) {
   auto it = documents_.find(key);
   if (!ec && it != documents_.end() && it->second.written == written && it->second.size == size) return it->second.root;
   if (it != documents_.end()) documents_.erase(it);
-  Document d{written, size, {}};
+  Document d{written, size, {}, {}};
+  if (!ec && take_warm(key, file, d)) return (documents_[key] = std::move(d)).root;
   JsonFileError err;
   if (!read_json_file(file, d.root, err))
     throw SceneError(key, err.path, err.missing ? "a scene file that exists" : err.expected);
+  list_includes(d, dir_);
   return (documents_[key] = std::move(d)).root;
 }
 
-AssetDb::~AssetDb() { settle(); }
+AssetDb::~AssetDb() {
+  warm_.reset();  // stops after the file it is parsing
+  settle();
+}
 
 void AssetDb::prefetch(const std::vector<std::filesystem::path>& files) {
   auto batch = std::make_unique<ParseBatch>();
+  batch->dir = dir_;
   std::vector<std::string> keys;
   for (const auto& file : files) {
     std::string key = file.string();
@@ -230,6 +413,7 @@ void AssetDb::prefetch(const std::vector<std::filesystem::path>& files) {
     if (ec) continue;  // missing or unreadable: document() reports it in scene order
     auto it = documents_.find(key);
     if (it != documents_.end() && it->second.written == written && it->second.size == size) continue;
+    if (warm_ && warm_->holds(key)) continue;  // document() takes it from there
     ParseBatch::Job& j = batch->jobs.emplace_back();
     j.file = file;
     j.doc.written = written;
@@ -240,7 +424,7 @@ void AssetDb::prefetch(const std::vector<std::filesystem::path>& files) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   const std::size_t workers = 0;  // no threads in this build: document() parses each in turn
 #else
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t cores = usable_cores();
   // The reading thread works too (it parses what it needs first), so one fewer worker than cores.
   const std::size_t workers = std::min<std::size_t>({cores - 1, batch->jobs.size(), 8});
 #endif

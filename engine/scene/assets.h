@@ -74,7 +74,18 @@ class AssetDb {
   // (or parsing it itself) if it is not ready. A file that failed is read again by document(),
   // which reports the failure as it always does. settle() waits for every started file.
   void prefetch(const std::vector<std::filesystem::path>& files);
+  // The files a held document's objects include, in scene order (nested ones under "children"
+  // too), listed when it was parsed. Empty for a file not held.
+  const std::vector<std::filesystem::path>& includes_of(const std::filesystem::path& file);
   void settle();
+  // Starts parsing, on one thread of its own, scene files that a later load will want (the next
+  // scenes, while the first one plays), then the include files and prefabs they name, and returns
+  // at once. A load takes what is ready, waits for the file being parsed, and reads the others
+  // itself, as without it; a file that changed since is read again. Once per AssetDb; nothing
+  // in a build without threads.
+  void warm_up(const std::vector<std::filesystem::path>& scene_files);
+  // Waits until the warm-up has parsed all it found (benchmarks and tests); true if one ran.
+  bool wait_warm_up();
 
   AssetDb(const AssetDb&) = delete;
   AssetDb& operator=(const AssetDb&) = delete;
@@ -102,7 +113,9 @@ class AssetDb {
     std::filesystem::file_time_type written;
     std::uintmax_t size = 0;
     nlohmann::json root;
+    std::vector<std::filesystem::path> includes;  // what its objects include
   };
+  static void list_includes(Document& d, const std::filesystem::path& dir);
   std::map<std::string, Document> documents_;
   struct ParseBatch;
   std::vector<std::unique_ptr<ParseBatch>> batches_;
@@ -111,6 +124,9 @@ class AssetDb {
     std::size_t job;
   };
   std::map<std::string, Started> started_;  // files handed to a batch and not yet taken
+  struct WarmUp;
+  std::unique_ptr<WarmUp> warm_;
+  bool take_warm(const std::string& key, const std::filesystem::path& file, Document& out);
   template <class T>
   struct Copy {
     std::unique_ptr<T> asset;

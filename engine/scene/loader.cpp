@@ -76,10 +76,44 @@ struct PendingFields {
   Component* component;
   const TypeInfo* type;
   const json* fields;  // the component's JSON object (keys other than type/enabled are fields)
+  const json* root;    // the document it is in, where an error finds its path
   const std::string* file;   // interned by the loader: thousands of components share a few
   const std::string* scope;
-  std::string path;
 };
+
+// The JSON path of `target` inside `root` ("/objects/3/components/0"), found only when an error
+// needs it, so that reading thousands of components builds no path strings.
+bool path_to(const json& root, const json* target, std::string& path) {
+  if (&root == target) return true;
+  const std::size_t len = path.size();
+  if (root.is_array()) {
+    for (std::size_t i = 0; i < root.size(); ++i) {
+      path += '/';
+      path += std::to_string(i);
+      if (path_to(root[i], target, path)) return true;
+      path.resize(len);
+    }
+  } else if (root.is_object()) {
+    for (auto it = root.begin(); it != root.end(); ++it) {
+      path += '/';
+      path += it.key();
+      if (path_to(it.value(), target, path)) return true;
+      path.resize(len);
+    }
+  }
+  return false;
+}
+
+// Appends "/<i>" to a path being built in place.
+void push_index(std::string& path, std::size_t i) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* d = end;
+  do *--d = static_cast<char>('0' + i % 10);
+  while ((i /= 10) != 0);
+  path += '/';
+  path.append(d, end);
+}
 
 class Loader final : public LoadContext {
  public:
@@ -94,8 +128,10 @@ class Loader final : public LoadContext {
     if (!doc.contains("objects") || !doc["objects"].is_array()) fail(f, "/objects", "a list of objects");
     std::vector<SceneObject*> roots;
     includes_.insert(std::filesystem::weakly_canonical(file).string());
-    prefetch_includes(doc);
-    read_list(doc["objects"], f, "/objects", nullptr, "", roots);
+    prefetch_includes(file);
+    root_ = &doc;
+    std::string path = "/objects";
+    read_list(doc["objects"], f, path, nullptr, "", roots);
     return roots;
   }
 
@@ -106,7 +142,9 @@ class Loader final : public LoadContext {
     std::vector<SceneObject*> roots;
     json inst = json::object();
     inst["prefab"] = p.name;
-    read_prefab_instance(inst, p.file.string(), "", nullptr, "", roots);
+    root_ = &inst;
+    std::string path;
+    read_prefab_instance(inst, p.file.string(), path, nullptr, "", roots);
     return roots;
   }
 #pragma GCC diagnostic pop
@@ -114,19 +152,24 @@ class Loader final : public LoadContext {
   void wire() {
     for (auto& pf : pending_) {
       scope_ = *pf.scope;
+      auto path = [&pf] {
+        std::string p;
+        path_to(*pf.root, pf.fields, p);
+        return p;
+      };
       for (auto& [k, v] : pf.fields->items()) {
         if (const std::string_view key = k; key == "type" || key == "enabled") continue;
         const FieldInfo* fi = pf.type->field(k);
         if (!fi || fi->is_static)
-          fail(*pf.file, pf.path + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
+          fail(*pf.file, path() + "/" + k, "a field of " + pf.type->name + " (one of: " + field_list(*pf.type) + ")");
         try {
           fi->load(pf.component, v, *this);
         } catch (const FieldError& e) {
-          fail(*pf.file, pf.path + "/" + k + e.where, e.expected);
+          fail(*pf.file, path() + "/" + k + e.where, e.expected);
         } catch (const SceneError&) {
           throw;
         } catch (const std::exception& e) {
-          fail(*pf.file, pf.path + "/" + k, std::string("a valid value (") + e.what() + ")");
+          fail(*pf.file, path() + "/" + k, std::string("a valid value (") + e.what() + ")");
         }
       }
     }
@@ -148,9 +191,16 @@ class Loader final : public LoadContext {
       if (t->is_instance(*c)) return c.get();
     throw FieldError{"", "object " + ref.substr(0, colon) + " to carry a " + want + " component"};
   }
-  Material* material(const std::string& n) override { return asset(world_.assets().material(n), "material", n); }
+  // Thousands of renderers name a few dozen materials and meshes: each is looked up once a load.
+  Material* material(const std::string& n) override {
+    if (auto it = materials_.find(n); it != materials_.end()) return it->second;
+    return materials_[n] = asset(world_.assets().material(n), "material", n);
+  }
   Texture* texture(const std::string& n) override { return asset(world_.assets().texture(n), "texture", n); }
-  Mesh* mesh(const std::string& n) override { return asset(world_.assets().mesh(n), "mesh", n); }
+  Mesh* mesh(const std::string& n) override {
+    if (auto it = meshes_.find(n); it != meshes_.end()) return it->second;
+    return meshes_[n] = asset(world_.assets().mesh(n), "mesh", n);
+  }
   AudioClip* clip(const std::string& n) override { return asset(world_.assets().clip(n), "sound clip", n); }
   const Prefab* prefab(const std::string& n) override { return world_.assets().prefab(n); }
 
@@ -193,48 +243,43 @@ class Loader final : public LoadContext {
 
   // The include files of a scene are parsed side by side while the scene is read in order; an
   // include's own includes are started when it is reached. Nothing is checked here: whatever is
-  // wrong in a file is reported when the in-order read reaches it.
-  void prefetch_includes(const json& doc) {
+  // wrong in a file is reported when the in-order read reaches it. The list of a file's includes
+  // is made once, when it is parsed.
+  void prefetch_includes(const std::filesystem::path& file) {
     std::vector<std::filesystem::path> files;
-    if (doc.is_object() && doc.contains("objects")) collect_includes(doc["objects"], files, asked_, 0);
+    for (const auto& f : world_.assets().includes_of(file))
+      if (asked_.insert(f.string()).second) files.push_back(f);
     if (!files.empty()) world_.assets().prefetch(files);
   }
-  void collect_includes(const json& list, std::vector<std::filesystem::path>& files, std::set<std::string>& asked,
-                        int depth) {
-    if (!list.is_array() || depth > kMaxObjectDepth) return;
-    using namespace std::string_view_literals;
-    for (const json& o : list) {
-      if (!o.is_object()) continue;
-      for (auto it = o.begin(); it != o.end(); ++it) {
-        const std::string_view k = it.key();
-        if (k == "include"sv && it->is_string()) {
-          auto file = world_.assets_dir() / it->get_ref<const std::string&>();
-          if (asked.insert(file.string()).second) files.push_back(std::move(file));
-        } else if (k == "children"sv) {
-          collect_includes(*it, files, asked, depth + 1);
-        }
-      }
-    }
-  }
 
-  void read_list(const json& list, const std::string& f, const std::string& p, SceneObject* parent,
+  // `p` is the JSON path of what is being read, built in place: each call appends its part and
+  // takes it off again before it returns.
+  void read_list(const json& list, const std::string& f, std::string& p, SceneObject* parent,
                  const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!list.is_array()) fail(f, p, "a list of objects");
-    for (std::size_t i = 0; i < list.size(); ++i) read_entry(list[i], f, p + "/" + std::to_string(i), parent, scope, roots);
+    const std::size_t len = p.size();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      push_index(p, i);
+      read_entry(list[i], f, p, parent, scope, roots);
+      p.resize(len);
+    }
   }
 
   // Children one level further down. The depth is bounded (across includes and prefabs too) so
   // that the recursive walks over the tree, here and in the world, stay well inside the stack.
-  void read_children(const json& list, const std::string& f, const std::string& p, SceneObject* parent,
+  void read_children(const json& list, const std::string& f, std::string& p, SceneObject* parent,
                      const std::string& scope) {
+    const std::size_t len = p.size();
+    p += "/children";
     if (++depth_ > kMaxObjectDepth)
       fail(f, p, "children nested at most " + std::to_string(kMaxObjectDepth) + " levels deep");
     std::vector<SceneObject*> unused;
     read_list(list, f, p, parent, scope, unused);
     --depth_;
+    p.resize(len);
   }
 
-  void read_entry(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
+  void read_entry(const json& o, const std::string& f, std::string& p, SceneObject* parent,
                   const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!o.is_object()) fail(f, p, "an object description");
     if (o.contains("include")) return read_include(o, f, p, parent, scope, roots);
@@ -242,7 +287,7 @@ class Loader final : public LoadContext {
     read_object(o, f, p, parent, scope, roots);
   }
 
-  void read_include(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
+  void read_include(const json& o, const std::string& f, std::string& p, SceneObject* parent,
                     const std::string& scope, std::vector<SceneObject*>& roots) {
     if (o.size() != 1 || !o["include"].is_string()) fail(f, p, "{\"include\": \"file.json\"} alone");
     const auto file = world_.assets_dir() / o["include"].get<std::string>();
@@ -250,12 +295,16 @@ class Loader final : public LoadContext {
     if (includes_.count(key)) fail(f, p + "/include", "no include loop (" + o["include"].get<std::string>() + " is already being read)");
     includes_.insert(key);
     const json& doc = parse(file);
-    prefetch_includes(doc);
+    prefetch_includes(file);
     const std::string inc = file.string();
     if (!doc.is_object() || !doc.contains("objects")) fail(inc, "", "a JSON object with \"objects\"");
     for (auto& [k, v] : doc.items())
       if (k != "objects" && k != "comment") fail(inc, "/" + k, "only \"objects\" (and \"comment\")");
-    read_list(doc["objects"], inc, "/objects", parent, scope, roots);
+    const json* outer = root_;
+    root_ = &doc;
+    std::string path = "/objects";
+    read_list(doc["objects"], inc, path, parent, scope, roots);
+    root_ = outer;
     includes_.erase(key);
   }
 
@@ -299,7 +348,7 @@ class Loader final : public LoadContext {
     read_transform(obj, keys, f, p);
   }
 
-  SceneObject* read_object(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
+  SceneObject* read_object(const json& o, const std::string& f, std::string& p, SceneObject* parent,
                            const std::string& scope, std::vector<SceneObject*>& roots) {
     Keys keys;
     if (const std::string* bad = gather(o, kObjectKeys, keys))
@@ -311,14 +360,21 @@ class Loader final : public LoadContext {
     read_common(obj, keys, f, p, scope);
     if (const json* cs = keys[kComponents]) {
       if (!cs->is_array()) fail(f, p + "/components", "a list of components");
-      for (std::size_t i = 0; i < cs->size(); ++i)
-        read_component(obj, (*cs)[i], f, p + "/components/" + std::to_string(i), scope);
+      const std::size_t len = p.size();
+      p += "/components";
+      const std::size_t list_len = p.size();
+      for (std::size_t i = 0; i < cs->size(); ++i) {
+        push_index(p, i);
+        read_component(obj, (*cs)[i], f, p, scope);
+        p.resize(list_len);
+      }
+      p.resize(len);
     }
-    if (const json* children = keys[kChildren]) read_children(*children, f, p + "/children", obj, scope);
+    if (const json* children = keys[kChildren]) read_children(*children, f, p, obj, scope);
     return obj;
   }
 
-  void read_component(SceneObject* obj, const json& c, const std::string& f, std::string p, const std::string& scope) {
+  void read_component(SceneObject* obj, const json& c, const std::string& f, const std::string& p, const std::string& scope) {
     auto type = c.is_object() ? c.find("type") : c.end();
     if (!c.is_object() || type == c.end() || !type->is_string())
       fail(f, p, "a component {\"type\": \"Name\", fields...}");
@@ -329,7 +385,7 @@ class Loader final : public LoadContext {
     if (enabled != c.end() && !enabled->is_boolean()) fail(f, p + "/enabled", "true or false");
     Component* comp = obj->add_component(t->create());
     if (enabled != c.end()) comp->set_enabled(enabled->get<bool>());
-    pending_.push_back(PendingFields{comp, t, &c, intern(f), intern(scope), std::move(p)});
+    pending_.push_back(PendingFields{comp, t, &c, root_, intern(f), intern(scope)});
   }
 
   // Component types by name, remembered for the load (a scene names a few dozen, thousands of times).
@@ -352,7 +408,7 @@ class Loader final : public LoadContext {
     return kept;
   }
 
-  void read_prefab_instance(const json& o, const std::string& f, const std::string& p, SceneObject* parent,
+  void read_prefab_instance(const json& o, const std::string& f, std::string& p, SceneObject* parent,
                             const std::string& scope, std::vector<SceneObject*>& roots) {
     Keys keys;
     if (const std::string* bad = gather(o, kInstanceKeys, keys))
@@ -368,10 +424,14 @@ class Loader final : public LoadContext {
     std::vector<SceneObject*> r;
     auto object = pf->root.find("object");
     const bool wrapped = object != pf->root.end();
-    SceneObject* obj = read_object(wrapped ? *object : pf->root, pf->file.string(), wrapped ? "/object" : "", parent, inner, r);
+    const json* outer = root_;
+    root_ = &pf->root;
+    std::string inner_path = wrapped ? "/object" : "";
+    SceneObject* obj = read_object(wrapped ? *object : pf->root, pf->file.string(), inner_path, parent, inner, r);
+    root_ = outer;
     if (!parent) roots.push_back(obj);
     read_common(obj, keys, f, p, scope);  // the instance's id names its root in the outer scope
-    if (keys[kChildren]) read_children(*keys[kChildren], f, p + "/children", obj, scope);
+    if (keys[kChildren]) read_children(*keys[kChildren], f, p, obj, scope);
     if (keys[kSet]) {
       const json& s = *keys[kSet];
       if (!s.is_object()) fail(f, p + "/set", "{\"#local:Type\": {field: value}}");
@@ -393,7 +453,7 @@ class Loader final : public LoadContext {
           comp->set_enabled(fields["enabled"].get<bool>());
         }
         // Overrides are wired from the instance's scope after the prefab's own values.
-        pending_.push_back(PendingFields{comp, t, &fields, intern(f), intern(scope), sp});
+        pending_.push_back(PendingFields{comp, t, &fields, root_, intern(f), intern(scope)});
       }
     }
     prefab_stack_.erase(pf->name);
@@ -406,9 +466,12 @@ class Loader final : public LoadContext {
   std::set<std::string> prefab_stack_;
   std::vector<PendingFields> pending_;
   std::unordered_map<std::string, const TypeInfo*> types_;
+  std::unordered_map<std::string, Material*> materials_;
+  std::unordered_map<std::string, Mesh*> meshes_;
   std::deque<std::string> interned_;
   const std::string* last_interned_[2] = {};
   std::string scope_;
+  const json* root_ = nullptr;  // the document being read
   int anon_ = 0;
   int depth_ = 0;
 };

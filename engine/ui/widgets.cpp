@@ -35,16 +35,43 @@ namespace {
 constexpr float kSmallestFit = 0.4f;
 }  // namespace
 
-std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& box) {
+ChildFrames::ChildFrames(const UiRect::Box& box, std::size_t count, float fit)
+    : box_(box), count_(count), common_(fit) {}
+
+float ChildFrames::fit(std::size_t i) const {
+  if (!own_) return common_;
+  return i < kInline ? inline_[i] : more_[i - kInline];
+}
+
+void ChildFrames::set_fit(std::size_t i, float f) {
+  if (!own_) {  // the first child of its own: from here on each child keeps its factor
+    own_ = true;
+    inline_.fill(common_);
+    if (count_ > kInline) more_.assign(count_ - kInline, common_);
+  }
+  (i < kInline ? inline_[i] : more_[i - kInline]) = f;
+}
+
+UiRect::Box ChildFrames::operator[](std::size_t i) const {
+  UiRect::Box b = box_;
+  b.s = box_.s * fit(i);
+  return b;
+}
+
+ChildFrames child_frames(const SceneObject& o, const UiRect::Box& box) {
   const auto& kids = o.children();
   float fit = 1.0f;
+  bool wide_label = false;
   for (const SceneObject* c : kids) {
-    if (!c->active_in_hierarchy()) continue;
     const UiRect* r = c->get_component<UiRect>();
     if (!r || r->stretch) continue;
-    // A label alone slides in; it does not shrink the controls beside it.
-    if (!c->get_component<Image>() && !c->get_component<Button>()) continue;
     const UiRect::Shape sh = r->shape(box.upright);
+    // A label alone slides in; it does not shrink the controls beside it.
+    if (!c->get_component<Image>() && !c->get_component<Button>()) {
+      wide_label = wide_label || sh.size.x * box.s > box.w + 0.5f;  // see the last rule below
+      continue;
+    }
+    if (!c->active_in_hierarchy()) continue;
     // At factor f the child spans anchor*w + f*(left .. right) across the box.
     const float left = sh.offset.x - sh.pivot.x * sh.size.x;
     const float right = sh.offset.x + (1.0f - sh.pivot.x) * sh.size.x;
@@ -59,17 +86,22 @@ std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& b
       if (f >= kSmallestFit) fit = std::min(fit, f);
     }
   }
-  std::vector<float> own_fit(kids.size(), fit);
+  ChildFrames out(box, kids.size(), fit);
   // A full-screen panel's controls that stand apart on the 1280-wide screen stay apart on a
   // narrower one: the two that would close in and overlap shrink, the rest keep their size.
+  // Where the box is as wide as that screen at the children's scale, no two can close in (a
+  // pair shrinks by gap * w / (s * overlap), at least w / (s * 1280)), and where no label is
+  // wider than the box, every child keeps the common factor: the usual landscape frame ends here.
+  const float design = 1280.0f, s = box.s * fit;
+  const bool as_wide = (s == 1.0f && box.w >= design) || box.w > s * design * 1.0001f;
+  if (as_wide && !wide_label) return out;
   const UiRect* own = o.get_component<UiRect>();
   if (!own || own->stretch) {
-    const float design = 1280.0f, s = box.s * fit;
     auto placed = [&](std::size_t i) {
       const UiRect* r = kids[i]->get_component<UiRect>();
       return r && !r->stretch && kids[i]->active_in_hierarchy() ? r : nullptr;
     };
-    for (std::size_t i = 0; i < kids.size(); ++i)
+    for (std::size_t i = 0; i < kids.size() && !as_wide; ++i)
       for (std::size_t j = 0; j < kids.size(); ++j) {
         const UiRect* ra = i == j ? nullptr : placed(i);
         const UiRect* rb = ra ? placed(j) : nullptr;
@@ -85,31 +117,30 @@ std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& b
         if (a_right - b_left <= 0.0f || gap * design < a_right - b_left) continue;  // apart anyway, or never
         const float f = gap * box.w / (s * (a_right - b_left));
         if (f < 1.0f && f * fit >= kSmallestFit) {
-          own_fit[i] = std::min(own_fit[i], f * fit);
-          own_fit[j] = std::min(own_fit[j], f * fit);
+          out.set_fit(i, std::min(out.fit(i), f * fit));
+          out.set_fit(j, std::min(out.fit(j), f * fit));
         }
       }
     // Controls that hang from the same anchor point shrink together, so that the row they form
     // keeps its spacing instead of one sliding onto its neighbour. (Taking the smallest over the
-    // others in place gives every one of them the group's smallest.)
-    for (std::size_t i = 0; i < kids.size(); ++i) {
+    // others in place gives every one of them the group's smallest.) With one factor for all,
+    // there is nothing to share.
+    for (std::size_t i = 0; i < kids.size() && !out.uniform(); ++i) {
       const UiRect* ri = placed(i);
       if (!ri) continue;
       const Vec2 anchor = ri->shape(box.upright).anchor;
       for (std::size_t j = 0; j < kids.size(); ++j)
         if (const UiRect* rj = i == j ? nullptr : placed(j); rj && rj->shape(box.upright).anchor == anchor)
-          own_fit[i] = std::min(own_fit[i], own_fit[j]);
+          if (out.fit(j) < out.fit(i)) out.set_fit(i, out.fit(j));
     }
   }
   // A label wider than the screen narrows to it, its lettering with it.
-  for (std::size_t i = 0; i < kids.size(); ++i) {
+  for (std::size_t i = 0; i < kids.size() && wide_label; ++i) {
     const UiRect* r = kids[i]->get_component<UiRect>();
     if (!r || r->stretch || kids[i]->get_component<Image>() || kids[i]->get_component<Button>()) continue;
-    const float w = r->shape(box.upright).size.x * box.s * own_fit[i];
-    if (w > box.w + 0.5f && box.w / w * own_fit[i] >= kSmallestFit) own_fit[i] *= box.w / w;
+    const float w = r->shape(box.upright).size.x * box.s * out.fit(i);
+    if (w > box.w + 0.5f && box.w / w * out.fit(i) >= kSmallestFit) out.set_fit(i, out.fit(i) * (box.w / w));
   }
-  std::vector<UiRect::Box> out(kids.size(), box);
-  for (std::size_t i = 0; i < kids.size(); ++i) out[i].s = box.s * own_fit[i];
   return out;
 }
 

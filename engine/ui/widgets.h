@@ -2,6 +2,7 @@
 // User-interface widgets. Layout is in pixels of a 1280 x 720 reference screen that the window
 // scales to fit; each widget sits in its parent's rectangle by anchor, pivot, offset and size
 // (or stretches over it). The window draws and hit-tests them; headless runs only keep state.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +65,28 @@ struct FieldTraits<UiRect::Upright> {
 // screen, so that a row laid out for 1280 wide comes in, whole and in proportion, rather than
 // off the edge; and for two controls that would close in on each other and overlap (with the
 // others hung from the same anchor point, so that their row keeps its order).
-std::vector<UiRect::Box> child_frames(const SceneObject& o, const UiRect::Box& box);
+// It runs for every panel on every drawn frame, so it asks nothing of the heap: when every child
+// gets the same box (the landscape screen, where none of the rules has work) it holds no list,
+// and per-child factors live inline for up to kInline children.
+class ChildFrames {
+ public:
+  static constexpr std::size_t kInline = 32;
+  ChildFrames(const UiRect::Box& box, std::size_t count, float fit);
+  UiRect::Box operator[](std::size_t i) const;
+  std::size_t size() const { return count_; }
+  float fit(std::size_t i) const;  // the factor of child i, against the box's own
+  void set_fit(std::size_t i, float f);
+  bool uniform() const { return !own_; }  // every child in the same box
+
+ private:
+  UiRect::Box box_;
+  std::size_t count_;
+  float common_;
+  bool own_ = false;
+  std::array<float, kInline> inline_{};
+  std::vector<float> more_;
+};
+ChildFrames child_frames(const SceneObject& o, const UiRect::Box& box);
 
 class Text final : public Component {
   R20_COMPONENT(Text)
