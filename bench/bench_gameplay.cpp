@@ -105,25 +105,36 @@ void BM_LoadGameplayScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameplayScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A world of its own for a first-load figure: nothing parsed yet, its own data folder.
+std::unique_ptr<World> fresh_world(const char* tag, bool warm_up) {
+  LaunchOptions o;
+  o.assets_dir = std::filesystem::path(R20_SOURCE_DIR) / "assets";
+  o.data_dir = std::filesystem::temp_directory_path() / (std::string("r20-bench-") + tag + "-" + std::to_string(getpid()));
+  o.load_first_scene = false;
+  o.warm_up_scenes = warm_up;
+  std::filesystem::create_directories(o.data_dir);
+  auto w = std::make_unique<World>(game_registry(), std::move(o));
+  install_physics(*w);
+  w->set_scene_map(game_scene_map());
+  w->prefs().set_int(keys::Levels, 20);
+  return w;
+}
+
+void close_fresh_world(std::unique_ptr<World>& w) {
+  const auto dir = w->data_dir();
+  w.reset();
+  std::filesystem::remove_all(dir);
+}
+
 // The first load of a launch (from the menu): every scene file is read and parsed too.
 void BM_LoadGameplaySceneCold(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    LaunchOptions o;
-    o.assets_dir = std::filesystem::path(R20_SOURCE_DIR) / "assets";
-    o.data_dir = std::filesystem::temp_directory_path() / ("r20-bench-cold-" + std::to_string(getpid()));
-    o.load_first_scene = false;
-    std::filesystem::create_directories(o.data_dir);
-    auto w = std::make_unique<World>(game_registry(), std::move(o));
-    install_physics(*w);
-    w->set_scene_map(game_scene_map());
-    w->prefs().set_int(keys::Levels, 20);
+    auto w = fresh_world("cold", false);
     state.ResumeTiming();
     timed_gameplay_load(*w, state);
     state.PauseTiming();
-    const auto dir = w->data_dir();
-    w.reset();
-    std::filesystem::remove_all(dir);
+    close_fresh_world(w);
     state.ResumeTiming();
   }
 }
@@ -136,16 +147,7 @@ void BM_LoadGameplaySceneFirstAsPlayed(benchmark::State& state) {
   double warm_ms = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    LaunchOptions o;
-    o.assets_dir = std::filesystem::path(R20_SOURCE_DIR) / "assets";
-    o.data_dir = std::filesystem::temp_directory_path() / ("r20-bench-first-" + std::to_string(getpid()));
-    o.load_first_scene = false;
-    o.warm_up_scenes = true;
-    std::filesystem::create_directories(o.data_dir);
-    auto w = std::make_unique<World>(game_registry(), std::move(o));
-    install_physics(*w);
-    w->set_scene_map(game_scene_map());
-    w->prefs().set_int(keys::Levels, 20);
+    auto w = fresh_world("first", true);
     w->load_scene_now(w->scene_map()[0]);
     const auto w0 = std::chrono::steady_clock::now();
     w->assets().wait_warm_up();
@@ -154,9 +156,7 @@ void BM_LoadGameplaySceneFirstAsPlayed(benchmark::State& state) {
     state.ResumeTiming();
     timed_gameplay_load(*w, state);
     state.PauseTiming();
-    const auto dir = w->data_dir();
-    w.reset();
-    std::filesystem::remove_all(dir);
+    close_fresh_world(w);
     state.ResumeTiming();
   }
   state.counters["warm_up_ms"] = warm_ms / static_cast<double>(state.iterations());

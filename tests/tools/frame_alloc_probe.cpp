@@ -11,14 +11,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/registry.h"
 #include "bench/alloc_counter.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
-#include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
 #include "packages/autopilot/autopilot.h"
+#include "tests/tools/probe_world.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -31,14 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_alloc_probe: LEVEL and FRAMES must be positive\n");
     return 2;
   }
-  r20::LaunchOptions o;
-  o.assets_dir = argv[1];
-  o.data_dir = argv[2];
-  o.load_first_scene = false;
-  std::filesystem::create_directories(o.data_dir);
-  auto world = std::make_unique<r20::World>(r20::game_registry(), std::move(o));
-  r20::install_physics(*world);
-  world->set_scene_map(r20::game_scene_map());
+  auto world = r20::test::probe_world(argv[1], argv[2]);
   world->prefs().set_int(r20::keys::Levels, level);
   world->load_scene_now(world->scene_map()[2]);
   r20::Autopilot::set_enabled(*world, true);

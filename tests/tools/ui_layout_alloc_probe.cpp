@@ -9,13 +9,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/registry.h"
 #include "bench/alloc_counter.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_world.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/widgets.h"
-#include "game/shell/scenes.h"
+#include "tests/tools/probe_world.h"
 
 namespace {
 
@@ -43,14 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ui_layout_alloc_probe: SCENE_INDEX 0..2, positive WIDTH, HEIGHT and WALKS\n");
     return 2;
   }
-  r20::LaunchOptions o;
-  o.assets_dir = argv[1];
-  o.data_dir = argv[2];
-  o.load_first_scene = false;
-  std::filesystem::create_directories(o.data_dir);
-  auto world = std::make_unique<r20::World>(r20::game_registry(), std::move(o));
-  r20::install_physics(*world);
-  world->set_scene_map(r20::game_scene_map());
+  auto world = r20::test::probe_world(argv[1], argv[2]);
   world->load_scene_now(world->scene_map()[static_cast<std::size_t>(scene)]);
   for (int i = 0; i < 60; ++i) world->frame(1.0 / 60.0);
 
