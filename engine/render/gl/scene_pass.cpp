@@ -180,61 +180,10 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
-// The part of the screen above the horizon, at the far plane, drawn only where nothing else was:
-// below the horizon the sky is the fog's colour alone, which the pass clears to beforehand, so
-// a software driver neither shades nor depth-tests the pixels under the ground for it.
-const char* kSkyVertex = R"(
-uniform mat4 u_inverse;  // clip space back to world
-uniform vec3 u_camera;
-uniform vec2 u_corners[6];  // a convex polygon in clip space, drawn as a fan
-out vec3 v_dir;
-void main() {
-  int k = gl_VertexID % 3;
-  vec2 p = u_corners[k == 0 ? 0 : gl_VertexID / 3 + k];
-  // The far point less the camera, both times w: linear across the screen, so it interpolates
-  // exactly, and w > 0 leaves its direction unchanged. Each pixel only normalises it.
-  vec4 far = u_inverse * vec4(p, 1.0, 1.0);
-  v_dir = far.xyz - u_camera * far.w;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec3 v_dir;
-uniform vec3 u_fog;
-uniform vec3 u_horizon_less_fog;
-uniform vec3 u_top_less_horizon;
-uniform vec3 u_to_light;
-uniform vec3 u_sun;
-out vec4 o_colour;
-void main() {
-  // Scalars wherever it can: a software driver pays each operation of a colour three times.
-  float to_unit = inversesqrt(dot(v_dir, v_dir));
-  float y = v_dir.y * to_unit;
-  // From the fog at the horizon to the horizon's colour, then up to the top's:
-  // mix(fog, mix(horizon, top, sqrt(up)), near) with the differences worked out once a frame.
-  float near = smoothstep(0.0, 0.12, y);
-  float high = near * sqrt(clamp(y, 0.0, 1.0));
-  // Powers by squaring: a software driver's pow() is slow, and this runs for most of the screen.
-  float s2 = max(dot(v_dir, u_to_light) * to_unit, 0.0);
-  s2 *= s2;
-  float s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-  float disc = s16 * s16;
-  disc *= disc;
-  disc *= disc;
-  disc *= disc;
-  disc *= disc;
-  disc *= disc;  // the 1024th power: a small bright sun
-  float sun = (disc * 1.2 + s8 * s4 * 0.18) * step(0.0, y);
-  o_colour = vec4(u_fog + u_horizon_less_fog * near + u_top_less_horizon * high + u_sun * sun, 1.0);
-}
-)";
-
 }  // namespace
 
 ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     : shadow_program_("shadow", kShadowVertex, kShadowFragment),
-      sky_program_("sky", kSkyVertex, kSkyFragment),
       shadow_size_(shadow_map_size) {
   for (int i = 0; i < kShadings; ++i) {
     Shading& v = shading_[i];
@@ -266,16 +215,6 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
   }
   s_model_ = shadow_program_.uniform("u_model");
   s_light_view_proj_ = shadow_program_.uniform("u_light_view_proj");
-  const Program& k = sky_program_;
-  k_inverse_ = k.uniform("u_inverse");
-  k_camera_ = k.uniform("u_camera");
-  k_top_ = k.uniform("u_top_less_horizon");
-  k_horizon_ = k.uniform("u_horizon_less_fog");
-  k_fog_ = k.uniform("u_fog");
-  k_to_light_ = k.uniform("u_to_light");
-  k_sun_ = k.uniform("u_sun");
-  k_corners_ = k.uniform("u_corners");
-  glGenVertexArrays(1, &sky_vao_);  // the sky's triangle needs no buffers, but a VAO bound
 
   if (shadow_size_ > 0) {
     // Filtered lookups soften the edges; a software driver pays four reads a pixel for them.
@@ -320,7 +259,6 @@ ScenePass::~ScenePass() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
   for (GLuint map : {kept_map_, shadow_map_})
     if (map) glDeleteTextures(1, &map);
-  if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
 }
 
 namespace {
@@ -459,56 +397,6 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return light_view_proj;
-}
-
-namespace {
-
-// The sky's colour at and below the horizon.
-glm::vec3 sky_fog(const SceneView& view) { return view.fog.enabled ? view.fog.colour : view.sky.horizon; }
-
-std::size_t sky_above_horizon(const glm::mat4& inverse, glm::vec3 camera, glm::vec2 out[6]) {
-  // The height of the view direction through a point of the screen, times a positive w: linear
-  // across the screen, so the screen's corners clipped where it is zero bound the sky exactly.
-  const auto height = [&](glm::vec2 p) {
-    const glm::vec4 far = inverse * glm::vec4(p, 1.0f, 1.0f);
-    return far.y - camera.y * far.w;
-  };
-  const glm::vec2 screen[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  std::size_t n = 0;
-  for (int i = 0; i < 4; ++i) {
-    const glm::vec2 a = screen[i], b = screen[(i + 1) % 4];
-    const float ha = height(a), hb = height(b);
-    if (ha >= 0.0f) out[n++] = a;
-    if ((ha >= 0.0f) != (hb >= 0.0f)) out[n++] = a + (b - a) * (ha / (ha - hb));
-  }
-  return n;  // a line through a square cuts off at most one corner more than it adds: n <= 5
-}
-
-}  // namespace
-
-void ScenePass::draw_sky(const SceneView& view, const glm::mat4& view_proj, glm::vec3 camera,
-                         glm::vec3 to_light) {
-  const glm::mat4 inverse = glm::inverse(view_proj);
-  glm::vec2 corners[6];
-  const std::size_t n = sky_above_horizon(inverse, camera, corners);
-  if (n < 3) return;  // looking down: all of it is below the horizon
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);  // only where the depth buffer still holds the far plane
-  glDisable(GL_CULL_FACE);
-  glUseProgram(sky_program_.id());
-  glUniformMatrix4fv(k_inverse_, 1, GL_FALSE, glm::value_ptr(inverse));
-  glUniform3fv(k_camera_, 1, glm::value_ptr(camera));
-  const glm::vec3 fog = sky_fog(view);
-  glUniform3fv(k_top_, 1, glm::value_ptr(view.sky.top - view.sky.horizon));
-  glUniform3fv(k_horizon_, 1, glm::value_ptr(view.sky.horizon - fog));
-  glUniform3fv(k_fog_, 1, glm::value_ptr(fog));
-  glUniform3fv(k_to_light_, 1, glm::value_ptr(to_light));
-  glUniform3fv(k_sun_, 1, glm::value_ptr(view.light.colour));
-  glUniform2fv(k_corners_, static_cast<GLsizei>(n), glm::value_ptr(corners[0]));
-  glBindVertexArray(sky_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(3 * (n - 2)));
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
 }
 
 namespace {
@@ -670,14 +558,14 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   const bool sky = view.sky.enabled && (passes & pass_sky);
   if (sky) {
     // What the sky shows below the horizon; the sky pass then draws only above it.
-    const glm::vec3 below = sky_fog(view);
+    const glm::vec3 below = SkyPass::below_horizon(view);
     glClearColor(below.r, below.g, below.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (passes & pass_opaque)
     for (const Opaque& o : opaque_) draw_one(items[o.item], o.fogless);
   if (sky) {
-    draw_sky(view, view_proj, camera, to_light);
+    sky_.draw(view, view_proj, to_light);
     bound_vao = 0;
     bound_shading = -1;
   }

@@ -13,6 +13,7 @@
 #include "engine/render/gl/draw_list.h"
 #include "engine/render/gl/gpu_types.h"
 #include "engine/render/gl/shader.h"
+#include "engine/render/gl/sky_pass.h"
 
 namespace r20::gl {
 
@@ -42,8 +43,6 @@ class ScenePass {
   };
   bool make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const;
   glm::mat4 draw_shadows(const SceneView& view, const MeshTable& meshes, FrameStats& stats);
-  void draw_sky(const SceneView& view, const glm::mat4& view_proj, glm::vec3 camera,
-                glm::vec3 to_light);
 
   // One program per surface, with and without a texture: a software driver runs every branch
   // of a shader for every pixel, so each gets only its own work, chosen when it is built.
@@ -56,9 +55,9 @@ class ScenePass {
   static constexpr int kFogless = 16, kUnshadowed = 32;
   static constexpr int kShadings = 64;  // surface | 8 when textured | kFogless | kUnshadowed
   Shading shading_[kShadings];
-  Program shadow_program_, sky_program_;
+  Program shadow_program_;
+  SkyPass sky_;
   GLint s_model_, s_light_view_proj_;
-  GLint k_inverse_, k_camera_, k_top_, k_horizon_, k_fog_, k_to_light_, k_sun_, k_corners_;
   int shadow_size_;
   // The kept map holds the casters that stay put; the frame's map is a copy of it with what
   // moves drawn over. Each frame only the patches the movers covered last time are copied back
@@ -67,7 +66,7 @@ class ScenePass {
     GLint x0, y0, x1, y1;  // texels, x1 and y1 past the end
   };
   void add_patch(Patch p);
-  GLuint kept_fbo_ = 0, kept_map_ = 0, shadow_fbo_ = 0, shadow_map_ = 0, sky_vao_ = 0;
+  GLuint kept_fbo_ = 0, kept_map_ = 0, shadow_fbo_ = 0, shadow_map_ = 0;
   std::uint64_t kept_key_ = 0;
   bool kept_valid_ = false;
   std::vector<std::uint32_t> casters_;

@@ -377,6 +377,42 @@ TEST_F(RenderGl, SkyAboveTheHorizonFogBelowIt) {
   }
 }
 
+// Looking at the sun: its small disc at the centre, a soft glow about it, and around it the same
+// gradient and glow as the sky's formula gives for each pixel's direction, although the sky is
+// worked out only at the corners of a dome and interpolated between them.
+TEST_F(RenderGl, SunShowsAsADiscInTheSkysGradient) {
+  const glm::vec3 to_light = glm::normalize(glm::vec3{0.3f, 0.5f, 1.0f});
+  SceneView v;
+  v.light = {.direction = -to_light, .colour = {1.0f, 0.9f, 0.5f}, .ambient = glm::vec3{0.2f}};
+  v.sky = {.enabled = true, .top = {0.1f, 0.2f, 0.6f}, .horizon = {0.5f, 0.6f, 0.7f}};
+  v.camera.view = glm::lookAtLH(glm::vec3{0}, to_light, glm::vec3{0, 1, 0});
+  frame(&v, nullptr);
+  const glm::mat4 to_world = glm::inverse(
+      v.camera.projection(static_cast<float>(kWidth) / kHeight) * v.camera.view);
+  const auto dir = [&](int x, int y) {
+    const glm::vec4 far = to_world * glm::vec4{(x + 0.5f) / kWidth * 2.0f - 1.0f,
+                                               1.0f - (y + 0.5f) / kHeight * 2.0f, 1.0f, 1.0f};
+    return glm::normalize(glm::vec3(far) / far.w);
+  };
+  const auto sky = [&](glm::vec3 d, bool disc) {
+    const float near = glm::smoothstep(0.0f, 0.12f, d.y), s = std::max(glm::dot(d, to_light), 0.0f);
+    glm::vec3 c = v.sky.horizon + (v.sky.top - v.sky.horizon) * (near * std::sqrt(d.y));
+    c += v.light.colour * (0.18f * std::pow(s, 12.0f) + (disc ? 1.2f * std::pow(s, 1024.0f) : 0.0f));
+    return glm::min(c, glm::vec3{1.0f});
+  };
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  expect_colour(pixel(cx, cy), glm::vec3{1.0f});
+  for (int k = 1; k <= 8; ++k) {  // from the edge of the disc out past the square it is drawn on
+    for (const glm::ivec2 at : {glm::ivec2{cx + 3 * k, cy}, glm::ivec2{cx, cy + 3 * k}, glm::ivec2{cx - 4 * k, cy - 2 * k}}) {
+      SCOPED_TRACE(testing::Message() << "pixel " << at.x << ", " << at.y);
+      expect_colour(pixel(at.x, at.y), sky(dir(at.x, at.y), true), 3);
+    }
+  }
+  const glm::ivec3 edge = pixel(cx + 3, cy);  // the disc still shows there
+  const glm::ivec3 without{glm::round(sky(dir(cx + 3, cy), false) * 255.0f)};
+  EXPECT_GT(edge.b, without.b + 20);
+}
+
 // A box above lit ground throws its shadow straight down; the ground beside it stays lit. Ground
 // that reaches into the shadow map receives the shadow even when its middle lies far outside it
 // (items wholly outside are drawn by programs without the lookup).
