@@ -16,6 +16,13 @@
 namespace r20::gl {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+#define R20_BORDER_LIT 0  // WebGL 2 has no border colour
+#else
+#define R20_BORDER_LIT 1
+#endif
+constexpr bool kBorderLit = R20_BORDER_LIT;
+
 // Every source here is also valid GLSL ES 3.00: float literals everywhere, texture(), an out
 // variable for the colour, explicit precision on the shadow sampler.
 const char* kVertex = R"(
@@ -33,9 +40,12 @@ out vec2 v_uv;
 out vec3 v_world;
 out vec3 v_from_eye;  // the world less the camera, for the fog, so that each pixel only takes its length
 out vec3 v_light;
+out float v_lambert;  // the sun's light at the corners, for items without a pattern
+uniform vec3 u_to_light;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_normal = u_normal_matrix * a_normal;
+  v_lambert = max(dot(normalize(v_normal), u_to_light), 0.0);
   v_uv = a_uv * u_uv_scale;
   v_world = world.xyz;
   v_from_eye = world.xyz - u_camera;
@@ -50,6 +60,7 @@ in vec2 v_uv;
 in vec3 v_world;
 in vec3 v_from_eye;  // its length is not linear across a big triangle (the ground): taken per pixel
 in vec3 v_light;
+in float v_lambert;
 uniform vec3 u_camera;
 uniform sampler2D u_texture;
 uniform highp sampler2DShadow u_shadow;
@@ -86,11 +97,15 @@ float band(float x, float a, float b) { return step(a, x) * step(x, b); }
 
 float shadowed(float lambert) {
 #if RECEIVES  // else the item lies wholly outside the shadow map, or there are no shadows
+#if BORDER_LIT  // the map reads as lit outside its square: no tests per pixel
+  lambert *= 0.15 + 0.85 * texture(u_shadow, vec3(v_light.xy, v_light.z - 0.0015));
+#else  // the browser's GL has no border colour
   if (lambert > 0.0) {
     vec3 p = v_light;
     if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
       lambert *= 0.15 + 0.85 * texture(u_shadow, vec3(p.xy, p.z - 0.0015));
   }
+#endif
 #endif
   return lambert;
 }
@@ -100,7 +115,9 @@ void main() {
   // are drawn nearest kinds first, the ground and the sky last); see-through ones blend instead.
 #if SURFACE == 0 && !TEXTURED
   float lambert = 0.0;
-  if (u_unlit == 0) lambert = shadowed(max(dot(normalize(v_normal), u_to_light), 0.0));
+  // Taken at the corners: the same on flat faces, and a software driver saves a normalisation
+  // and three interpolated values on every pixel of most of the screen.
+  if (u_unlit == 0) lambert = shadowed(v_lambert);
 #if FOGGED
   float fog = clamp((length(v_from_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   // mix(base + sun * lambert, fog colour, fog)
@@ -190,7 +207,8 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
                                  std::to_string((i >> 3) & 1) + "\n#define FOGGED " +
                                  std::to_string(i & kFogless ? 0 : 1) + "\n#define RECEIVES " +
-                                 std::to_string(i & kUnshadowed ? 0 : 1) + "\n" + kFragment;
+                                 std::to_string(i & kUnshadowed ? 0 : 1) + "\n#define BORDER_LIT " +
+                                 std::to_string(kBorderLit ? 1 : 0) + "\n" + kFragment;
     v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
     const Program& p = v.program;
     v.model = p.uniform("u_model");
@@ -238,8 +256,16 @@ bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const 
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+#if R20_BORDER_LIT
+  // Outside the map's square the depth reads as the far plane: lit.
+  const GLfloat far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
+#else
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#endif
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindTexture(GL_TEXTURE_2D, 0);
