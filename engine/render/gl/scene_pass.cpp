@@ -427,6 +427,8 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
 
 namespace {
 
+constexpr float kBackdropReach = 250.0f;  // metres
+
 struct Bounds {
   glm::vec3 centre;  // in the world
   float reach;       // no point of the item is farther than this from the centre
@@ -467,7 +469,11 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       std::uint32_t z_bits;  // memcpy, not bit_cast: the browser build's library has no bit_cast
       std::memcpy(&z_bits, &z, sizeof z_bits);
       const std::uint64_t depth = z_bits >> 7;
-      const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x80u : 0u);
+      // The ground and other backdrops far bigger than the view's surroundings go last of all:
+      // drawn early they would be shaded under every road and thing that stands on them.
+      const bool backdrop = reach > kBackdropReach;
+      const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x40u : 0u) |
+                                    (backdrop ? 0x80u : 0u);
       opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture & 0xffffu} << 40) | (depth << 16) |
                              (it.mesh & 0xffffu),
                          i, fogless});
