@@ -132,7 +132,9 @@ void main() {
   vec4 base = u_colour;
 #endif
   vec3 rgb = base.rgb;
-  vec3 n = normalize(v_normal);
+#if SURFACE == 3 || SURFACE == 5  // the glint needs the normal per pixel; elsewhere the corners'
+  vec3 n = normalize(v_normal);   // light serves, the same on the flat pieces these surfaces are
+#endif
   float shine = 0.0;   // strength of the sun's glint
   float glow = 0.0;    // 1: lit by itself
   vec2 xz = v_world.xz;
@@ -169,7 +171,11 @@ void main() {
     glow = 1.0;
 #endif
   if (u_unlit == 0 && glow == 0.0) {
+#if SURFACE == 3 || SURFACE == 5
     float lambert = shadowed(max(dot(n, u_to_light), 0.0));
+#else
+    float lambert = shadowed(v_lambert);
+#endif
     rgb *= u_ambient + u_light_colour * lambert;
 #if SURFACE == 3 || SURFACE == 5
     vec3 to_eye = -normalize(v_from_eye);
