@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -93,11 +94,30 @@ bool looks_still(const SceneObject* o) {
 
 Mesh* mesh_of(const Renderer* r) { return r->current_mesh(); }
 
+// Beyond these distances from the camera to an item's box, rounded shapes are drawn with fewer
+// sides (the plainer shapes their meshes carry): at 45 m a tree's crown is some 80 pixels across.
+constexpr float kCoarseFrom[] = {45.0f, 110.0f};
+constexpr int kLevels = static_cast<int>(std::size(kCoarseFrom)) + 1;
+
+int detail_level(Vec3 eye, Vec3 centre, Vec3 extent) {
+  const float d = glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
+  int level = 0;
+  while (level + 1 < kLevels && d > kCoarseFrom[level]) ++level;
+  return level;
+}
+
+// The mesh drawn at a level of detail: the plainest the mesh has, down to that level.
+Mesh* at_level(Mesh* m, int level) {
+  while (level-- > 0 && m->coarse && m->version == m->coarse_for) m = m->coarse.get();
+  return m;
+}
+
 }  // namespace
 
 struct RenderList::Batch {
   const Material* material = nullptr;
-  std::unique_ptr<Mesh> mesh;
+  std::unique_ptr<Mesh> mesh;  // its members as they are
+  std::unique_ptr<Mesh> coarse[kLevels - 1];  // with fewer sides, where any member has them
   std::vector<int> members;
   Vec3 centre{0.0f}, extent{0.0f};
   bool alive = true;
@@ -161,6 +181,7 @@ void RenderList::dissolve(int b) {
   for (int i : batch.members) entries_[static_cast<std::size_t>(i)].batch = -1;
   batch.members.clear();
   batch.mesh.reset();  // its GPU copy goes with it
+  for (auto& c : batch.coarse) c.reset();
   batch.alive = false;
   settled_frames_ = 0;
 }
@@ -186,52 +207,70 @@ void RenderList::merge() {
     if (members.size() < 2) continue;  // nothing to gain
     auto batch = std::make_unique<Batch>();
     batch->material = std::get<0>(key);
-    batch->mesh = std::make_unique<Mesh>();
-    Mesh& out = *batch->mesh;
-    out.name = "merged scenery";
-    out.shared = false;
-    out.submeshes.resize(1);
-    const bool road = batch->material && batch->material->surface == Surface::road;
-    Vec3 lo(1e30f), hi(-1e30f);
+    batch->mesh = merged(members, 0);
+    for (int level = 1; level < kLevels; ++level) {
+      bool plainer = false;
+      for (int i : members) {
+        Mesh* m = mesh_of(entries_[static_cast<std::size_t>(i)].renderer);
+        plainer = plainer || at_level(m, level) != at_level(m, level - 1);
+      }
+      if (plainer) batch->coarse[level - 1] = merged(members, level);
+    }
     for (int i : members) {
       Entry& e = entries_[static_cast<std::size_t>(i)];
-      const Mesh& m = *mesh_of(e.renderer);
-      const Mat4 model = e.object->world_matrix();
-      const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
-      const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-      const Vec2 uv_scale = road ? Vec2(1.0f, e.object->local_scale().z) : Vec2(1.0f);
-      const auto base = static_cast<std::uint32_t>(out.positions.size());
-      for (std::size_t v = 0; v < m.positions.size(); ++v) {
-        const Vec3 p(model * glm::vec4(m.positions[v], 1.0f));
-        out.positions.push_back(p);
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-        const Vec3 n = v < m.normals.size() ? normal_matrix * m.normals[v] : Vec3(0, 1, 0);
-        out.normals.push_back(glm::length(n) > 0.0f ? glm::normalize(n) : Vec3(0, 1, 0));
-        out.uvs.push_back((v < m.uvs.size() ? m.uvs[v] : Vec2(0.0f)) * uv_scale);
-      }
-      for (const auto& sub : m.submeshes)
-        for (std::size_t t = 0; t + 2 < sub.size(); t += 3) {
-          // A mirrored piece has its triangles turned; merged into world space they turn back.
-          if (mirrored) out.submeshes[0].insert(out.submeshes[0].end(), {base + sub[t], base + sub[t + 2], base + sub[t + 1]});
-          else out.submeshes[0].insert(out.submeshes[0].end(), {base + sub[t], base + sub[t + 1], base + sub[t + 2]});
-        }
       e.batch = static_cast<int>(batches_.size());
-      e.merged_at = model;
+      e.merged_at = e.object->world_matrix();
       e.material = batch->material;
-      e.mesh = &m;
-      e.mesh_version = m.version;
+      e.mesh = mesh_of(e.renderer);
+      e.mesh_version = e.mesh->version;
     }
-    out.bounds_min = lo;
-    out.bounds_max = hi;
-    batch->centre = (lo + hi) * 0.5f;
-    batch->extent = (hi - lo) * 0.5f;
+    batch->centre = (batch->mesh->bounds_min + batch->mesh->bounds_max) * 0.5f;
+    batch->extent = (batch->mesh->bounds_max - batch->mesh->bounds_min) * 0.5f;
     batch->members = std::move(members);
     batches_.push_back(std::move(batch));
   }
 }
 
-void RenderList::push_item(Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]) {
+// One world-space mesh of the members' meshes at a level of detail.
+std::unique_ptr<Mesh> RenderList::merged(const std::vector<int>& members, int level) const {
+  auto batch_mesh = std::make_unique<Mesh>();
+  Mesh& out = *batch_mesh;
+  out.name = "merged scenery";
+  out.shared = false;
+  out.submeshes.resize(1);
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (int i : members) {
+    const Entry& e = entries_[static_cast<std::size_t>(i)];
+    const Mesh& m = *at_level(mesh_of(e.renderer), level);
+    const Material* mat = e.renderer->sharedMaterial;
+    const bool road = mat && mat->surface == Surface::road;
+    const Mat4 model = e.object->world_matrix();
+    const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    const Vec2 uv_scale = road ? Vec2(1.0f, e.object->local_scale().z) : Vec2(1.0f);
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    for (std::size_t v = 0; v < m.positions.size(); ++v) {
+      const Vec3 p(model * glm::vec4(m.positions[v], 1.0f));
+      out.positions.push_back(p);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+      const Vec3 n = v < m.normals.size() ? normal_matrix * m.normals[v] : Vec3(0, 1, 0);
+      out.normals.push_back(glm::length(n) > 0.0f ? glm::normalize(n) : Vec3(0, 1, 0));
+      out.uvs.push_back((v < m.uvs.size() ? m.uvs[v] : Vec2(0.0f)) * uv_scale);
+    }
+    for (const auto& sub : m.submeshes)
+      for (std::size_t t = 0; t + 2 < sub.size(); t += 3) {
+        // A mirrored piece has its triangles turned; merged into world space they turn back.
+        if (mirrored) out.submeshes[0].insert(out.submeshes[0].end(), {base + sub[t], base + sub[t + 2], base + sub[t + 1]});
+        else out.submeshes[0].insert(out.submeshes[0].end(), {base + sub[t], base + sub[t + 1], base + sub[t + 2]});
+      }
+  }
+  out.bounds_min = lo;
+  out.bounds_max = hi;
+  return batch_mesh;
+}
+
+void RenderList::push_item(Entry& e, Mesh* mesh, Vec3 eye, gl::SceneView& view, const glm::vec4 planes[6]) {
   const Mat4 model = e.object->world_matrix();
   Vec3 centre, extent;
   world_box(model, mesh->bounds_min, mesh->bounds_max, centre, extent);
@@ -243,7 +282,7 @@ void RenderList::push_item(Entry& e, Mesh* mesh, gl::SceneView& view, const glm:
   if (!seen) ++stats_.culled;
   if (!seen && !caster) return;
   gl::DrawItem item;
-  item.mesh = gpu_.mesh(mesh);
+  item.mesh = gpu_.mesh(at_level(mesh, detail_level(eye, centre, extent)));
   item.model = model;
   item.colour = mat ? mat->color : Color(1.0f);
   item.texture = mat ? gpu_.texture(mat->texture) : 0;
@@ -342,7 +381,10 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     if (!seen) ++stats_.culled;
     if (!seen && !caster) continue;
     gl::DrawItem item;
-    item.mesh = gpu_.mesh(b->mesh.get());
+    Mesh* mesh = b->mesh.get();
+    for (int level = detail_level(eye.position(), b->centre, b->extent); level > 0 && mesh == b->mesh.get(); --level)
+      if (b->coarse[level - 1]) mesh = b->coarse[level - 1].get();
+    item.mesh = gpu_.mesh(mesh);
     item.colour = mat ? mat->color : Color(1.0f);
     item.texture = mat ? gpu_.texture(mat->texture) : 0;
     item.unlit = mat && mat->unlit;
@@ -358,7 +400,7 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     if (e.batch >= 0 || !e.renderer->live()) continue;
     const Material* mat = e.renderer->sharedMaterial;
     if (mat && mat->surface == Surface::sky) continue;  // the sky pass paints it
-    if (Mesh* m = mesh_of(e.renderer)) push_item(e, m, view, planes);
+    if (Mesh* m = mesh_of(e.renderer)) push_item(e, m, eye.position(), view, planes);
   }
   for (ParticleSystem* ps : particles_) {
     if (!ps->live() || !ps->is_playing()) continue;

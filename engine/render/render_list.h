@@ -67,7 +67,8 @@ class RenderList {
   bool stale(const World& world) const;
   void merge();
   void dissolve(int batch);
-  void push_item(Entry& e, Mesh* mesh, gl::SceneView& view, const glm::vec4 planes[6]);
+  std::unique_ptr<Mesh> merged(const std::vector<int>& members, int level) const;
+  void push_item(Entry& e, Mesh* mesh, Vec3 eye, gl::SceneView& view, const glm::vec4 planes[6]);
 
   GpuCache& gpu_;
   std::vector<Entry> entries_;

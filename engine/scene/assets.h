@@ -46,6 +46,10 @@ struct Mesh {
   bool shared = true;
   std::shared_ptr<void> gpu;
   Vec3 bounds_min{-0.5f}, bounds_max{0.5f};
+  // A plainer shape drawn in its place far from the camera, which may have one of its own; kept
+  // only while `version` is still `coarse_for` (a mesh changed after it was made has none).
+  std::shared_ptr<Mesh> coarse;
+  std::uint32_t coarse_for = 0;
   void recompute_bounds();
 };
 

@@ -107,6 +107,21 @@ void sphere(Mesh& m, int rings, int segments) {
       if (r + 1 < static_cast<std::uint32_t>(rings)) m.submeshes[0].insert(m.submeshes[0].end(), {a + 1, b + 1, b});
     }
 }
+
+// Rounded shapes with fewer sides for the distance, each with a plainer one again: far away
+// their extra triangles cost a software driver far more than they show.
+std::shared_ptr<Mesh> coarser(void (*shape)(Mesh&, int, int), const int (*detail)[2], int levels) {
+  if (levels == 0) return nullptr;
+  auto m = std::make_shared<Mesh>();
+  m->submeshes.resize(1);
+  shape(*m, detail[0][0], detail[0][1]);
+  m->recompute_bounds();
+  m->coarse = coarser(shape, detail + 1, levels - 1);
+  return m;
+}
+void cylinder_sides(Mesh& m, int segments, int) { cylinder(m, segments); }
+constexpr int kSphereDetail[][2] = {{8, 16}, {5, 10}};  // rings, segments
+constexpr int kCylinderDetail[][2] = {{12, 0}, {8, 0}};  // segments
 }  // namespace
 
 std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind) {
@@ -120,9 +135,15 @@ std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind) {
   else if (kind == "quad")
     add_quad(*m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1},
              {Vec2(1, 1), Vec2(0, 1), Vec2(0, 0), Vec2(1, 0)});
-  else if (kind == "cylinder") cylinder(*m, 24);
-  else if (kind == "sphere") sphere(*m, 12, 24);
-  else return nullptr;
+  else if (kind == "cylinder") {
+    cylinder(*m, 24);
+    m->coarse = coarser(cylinder_sides, kCylinderDetail, 2);
+  } else if (kind == "sphere") {
+    sphere(*m, 12, 24);
+    m->coarse = coarser(sphere, kSphereDetail, 2);
+  } else {
+    return nullptr;
+  }
   m->recompute_bounds();
   return m;
 }

@@ -71,6 +71,33 @@ TEST(ScenePrimitives, ClosedShapesAreSolidAndFitTheUnitBox) {
   }
 }
 
+// The rounded shapes carry plainer ones for drawing far away: each still solid, fitting the
+// same box, with fewer triangles than the one before. Other shapes have none.
+TEST(ScenePrimitives, RoundShapesCarryPlainerOnesForTheDistance) {
+  for (const char* kind : {"sphere", "cylinder"}) {
+    SCOPED_TRACE(kind);
+    const auto m = make_primitive_mesh(kind);
+    ASSERT_TRUE(m);
+    std::size_t triangles = all_indices(*m).size() / 3;
+    int levels = 0;
+    for (const Mesh* c = m->coarse.get(); c; c = c->coarse.get(), ++levels) {
+      SCOPED_TRACE(levels);
+      expect_well_formed(*c);
+      EXPECT_GT(signed_volume(*c), 0.5f * signed_volume(*m));
+      const std::size_t n = all_indices(*c).size() / 3;
+      EXPECT_LT(n, triangles);
+      triangles = n;
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_GE(c->bounds_min[axis], -0.5f - 1e-5f);
+        EXPECT_LE(c->bounds_max[axis], 0.5f + 1e-5f);
+      }
+    }
+    EXPECT_EQ(levels, 2);
+    EXPECT_EQ(m->coarse_for, m->version);
+  }
+  for (const char* kind : {"box", "wedge", "plane", "quad"}) EXPECT_FALSE(make_primitive_mesh(kind)->coarse) << kind;
+}
+
 TEST(ScenePrimitives, FlatSquaresFaceTheirAxis) {
   const struct {
     const char* kind;

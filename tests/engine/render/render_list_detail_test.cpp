@@ -1,0 +1,132 @@
+// Rounded shapes far from the camera are drawn with fewer sides, on their own and merged into
+// patches of scenery; a mesh changed after it was made keeps its own shape at any distance.
+// The suite's name starts with RenderGl like the other tests that need the GL driver, whose
+// leaks at exit are not ours.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/render/components.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/gl/window.h"
+#include "engine/render/gpu_cache.h"
+#include "engine/render/render_list.h"
+#include "engine/scene/assets.h"
+#include "tests/helpers/launch.h"
+
+namespace r20::test {
+
+// Anything with a behaviour of its own may move its object: it is never merged.
+class Roamer final : public Behaviour {
+  R20_COMPONENT(Roamer)
+};
+void Roamer::reflect(TypeBuilder<Roamer>&) {}
+
+namespace {
+
+class RenderGlDetail : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    try {
+      window_ = std::make_unique<gl::Window>(gl::WindowOptions{.title = "detail test", .width = 64,
+                                                               .height = 64, .resizable = false,
+                                                               .vsync = false, .hidden = true});
+      renderer_ = std::make_unique<gl::Renderer>(*window_);
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no GL device: " << e.what();
+    }
+    gpu_ = std::make_unique<GpuCache>(*renderer_);
+    list_ = std::make_unique<RenderList>(*gpu_);
+    eye_ = w().create_object("Eye");
+    eye_->add_component<Camera>();  // looking along +z
+    w().adopt(eye_);
+  }
+  World& w() { return launch_.world(); }
+  SceneObject* piece(Mesh* mesh, Vec3 at, bool roams) {
+    SceneObject* o = w().create_object("piece");
+    o->set_position(at);
+    o->set_local_scale(Vec3(2.0f));
+    o->add_component<MeshRenderer>()->meshAsset = mesh;
+    if (roams) o->add_component<Roamer>();
+    w().adopt(o);
+    return o;
+  }
+  void frames(int n) {
+    for (int f = 0; f < n; ++f) {
+      Color background;
+      ASSERT_TRUE(list_->build_view(w(), 1.0f, view_, background));
+    }
+  }
+  // The mesh drawn for the item at `at` (merged patches are drawn at the origin: their mesh is
+  // in world space).
+  gl::MeshId drawn_at(Vec3 at) const {
+    for (const gl::DrawItem& it : view_.items)
+      if (!it.shadow_only && glm::length(Vec3(it.model[3]) - at) < 1e-3f) return it.mesh;
+    return 0;
+  }
+  gl::MeshId id(Mesh* m) { return gpu_->mesh(m); }
+
+  Launch launch_;
+  std::unique_ptr<gl::Window> window_;
+  std::unique_ptr<gl::Renderer> renderer_;
+  std::unique_ptr<GpuCache> gpu_;
+  std::unique_ptr<RenderList> list_;
+  SceneObject* eye_ = nullptr;
+  gl::SceneView view_;
+};
+
+TEST_F(RenderGlDetail, FarShapesOnTheirOwnDrawWithFewerSides) {
+  Mesh* sphere = w().assets().mesh("sphere");
+  Mesh* box = w().assets().mesh("box");
+  ASSERT_TRUE(sphere && sphere->coarse && sphere->coarse->coarse);
+  const struct {
+    float z;
+    Mesh* mesh;
+    Mesh* want;
+  } cases[] = {
+      {20, sphere, sphere},                         // near: as it is
+      {80, sphere, sphere->coarse.get()},           // some way off
+      {400, sphere, sphere->coarse->coarse.get()},  // far
+      {400, box, box},                              // a box has nothing plainer
+  };
+  for (const auto& c : cases) piece(c.mesh, {c.mesh == box ? 5.0f : 0.0f, 0, c.z}, true);
+  frames(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.z);
+    EXPECT_EQ(drawn_at({c.mesh == box ? 5.0f : 0.0f, 0, c.z}), id(c.want));
+  }
+}
+
+TEST_F(RenderGlDetail, MergedPatchesDrawWithFewerSidesFarAway) {
+  Mesh* sphere = w().assets().mesh("sphere");
+  for (float x : {0.0f, 3.0f}) piece(sphere, {x, 0, 24}, false);  // still: merged into a patch
+  frames(40);
+  ASSERT_EQ(list_->stats().batches, 1) << "the two spheres were not merged";
+  const gl::MeshId near = drawn_at({0, 0, 0});
+  EXPECT_NE(near, 0u);
+  eye_->set_position({0, 0, -300});
+  frames(1);
+  const gl::MeshId far = drawn_at({0, 0, 0});
+  EXPECT_NE(far, 0u);
+  EXPECT_NE(far, near);
+  eye_->set_position({0, 0, 0});
+  frames(1);
+  EXPECT_EQ(drawn_at({0, 0, 0}), near);
+}
+
+TEST_F(RenderGlDetail, AMeshChangedAfterItWasMadeKeepsItsShapeFarAway) {
+  Mesh* sphere = w().assets().mesh("sphere");
+  piece(sphere, {0, 0, 400}, true);
+  frames(1);
+  ASSERT_NE(drawn_at({0, 0, 400}), id(sphere));
+  ++sphere->version;  // as an edit of its vertices would
+  frames(1);
+  EXPECT_EQ(drawn_at({0, 0, 400}), id(sphere));
+}
+
+}  // namespace
+}  // namespace r20::test
