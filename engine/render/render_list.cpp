@@ -98,6 +98,7 @@ Mesh* mesh_of(const Renderer* r) { return r->current_mesh(); }
 // sides (the plainer shapes their meshes carry): at 45 m a tree's crown is some 80 pixels across.
 constexpr float kCoarseFrom[] = {45.0f, 110.0f};
 constexpr int kLevels = static_cast<int>(std::size(kCoarseFrom)) + 1;
+constexpr int kShadowLevel = 1;  // what casts into the sun's shadows, near or far
 
 int detail_level(Vec3 eye, Vec3 centre, Vec3 extent) {
   const float d = glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
@@ -283,6 +284,7 @@ void RenderList::push_item(Entry& e, Mesh* mesh, Vec3 eye, gl::SceneView& view, 
   if (!seen && !caster) return;
   gl::DrawItem item;
   item.mesh = gpu_.mesh(at_level(mesh, detail_level(eye, centre, extent)));
+  if (caster) item.shadow_mesh = gpu_.mesh(at_level(mesh, kShadowLevel));
   item.model = model;
   item.colour = mat ? mat->color : Color(1.0f);
   item.texture = mat ? gpu_.texture(mat->texture) : 0;
@@ -385,6 +387,7 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     for (int level = detail_level(eye.position(), b->centre, b->extent); level > 0 && mesh == b->mesh.get(); --level)
       if (b->coarse[level - 1]) mesh = b->coarse[level - 1].get();
     item.mesh = gpu_.mesh(mesh);
+    if (caster) item.shadow_mesh = gpu_.mesh(b->coarse[0] ? b->coarse[0].get() : b->mesh.get());
     item.colour = mat ? mat->color : Color(1.0f);
     item.texture = mat ? gpu_.texture(mat->texture) : 0;
     item.unlit = mat && mat->unlit;

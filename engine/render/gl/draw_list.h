@@ -64,6 +64,9 @@ struct DrawItem {
   // the map of everything else, which is kept while it stays the same.
   bool moving = false;
   glm::vec2 uv_scale{1.0f};  // multiplies the mesh's uvs (a road's length in metres)
+  // What it casts with when not `mesh` (0): one shape at every distance, so the kept shadow map
+  // is not drawn again each time the camera's distance picks another.
+  MeshId shadow_mesh = 0;
 };
 
 // A gradient behind everything, drawn where nothing else is, so no far plane ever cuts it.

@@ -311,6 +311,8 @@ struct MapKey {
   }
 };
 
+MeshId caster_mesh(const DrawItem& it) { return it.shadow_mesh ? it.shadow_mesh : it.mesh; }
+
 }  // namespace
 
 // Patches that touch or overlap become one, so a vehicle's parts cost one copy.
@@ -353,13 +355,14 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
   for (std::uint32_t i = 0; i < view.items.size(); ++i) {
     const DrawItem& it = view.items[i];
     if (!it.casts_shadow || it.unlit || it.colour.a < 1.0f) continue;
-    if (it.mesh == 0 || it.mesh >= meshes.size() || meshes[it.mesh].vao == 0) continue;
+    const MeshId mesh = caster_mesh(it);
+    if (mesh == 0 || mesh >= meshes.size() || meshes[mesh].vao == 0) continue;
     casters_.push_back(i);
     if (it.moving) {
       any_moving = true;
       continue;
     }
-    key.add(std::uint64_t{it.mesh} << 32 | meshes[it.mesh].revision);
+    key.add(std::uint64_t{mesh} << 32 | meshes[mesh].revision);
     key.add(it.model);
   }
 
@@ -377,7 +380,7 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
     for (std::uint32_t i : casters_) {
       const DrawItem& it = view.items[i];
       if (it.moving != moving) continue;
-      const GpuMesh& m = meshes[it.mesh];
+      const GpuMesh& m = meshes[caster_mesh(it)];
       if (m.vao != bound_vao) glBindVertexArray(bound_vao = m.vao);
       glUniformMatrix4fv(s_model_, 1, GL_FALSE, glm::value_ptr(it.model));
       glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
@@ -409,7 +412,7 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
     for (std::uint32_t i : casters_) {
       const DrawItem& it = view.items[i];
       if (!it.moving) continue;
-      const GpuMesh& m = meshes[it.mesh];
+      const GpuMesh& m = meshes[caster_mesh(it)];
       const glm::mat4 to_map = light_view_proj * it.model;
       glm::vec2 lo{1e30f}, hi{-1e30f};
       for (int k = 0; k < 8; ++k) {
