@@ -1,5 +1,6 @@
 // Rounded shapes far from the camera are drawn with fewer sides, on their own and merged into
-// patches of scenery; a mesh changed after it was made keeps its own shape at any distance.
+// patches of scenery, and cast their shadows with one shape; a mesh changed after it was made
+// keeps its own shape at any distance.
 // The suite's name starts with RenderGl like the other tests that need the GL driver, whose
 // leaks at exit are not ours.
 #include <gtest/gtest.h>
@@ -99,6 +100,26 @@ TEST_F(RenderGlDetail, FarShapesOnTheirOwnDrawWithFewerSides) {
     SCOPED_TRACE(c.z);
     EXPECT_EQ(drawn_at({c.mesh == box ? 5.0f : 0.0f, 0, c.z}), id(c.want));
   }
+}
+
+// The shadow map keeps one shape for each caster whatever the camera's distance picks to draw,
+// so the kept map of still casters is not drawn again as the camera comes closer.
+TEST_F(RenderGlDetail, ShadowsCastWithOneShapeAtEveryDistance) {
+  Mesh* sphere = w().assets().mesh("sphere");
+  piece(sphere, {0, 0, 50}, true);
+  gl::MeshId drawn[2], cast[2];
+  for (int i = 0; i < 2; ++i) {
+    eye_->set_position({0, 0, i == 0 ? 0.0f : 10.0f});  // 50 m, then 40 m away
+    frames(1);
+    ASSERT_EQ(view_.items.size(), 1u);
+    ASSERT_TRUE(view_.items[0].casts_shadow);
+    drawn[i] = view_.items[0].mesh;
+    cast[i] = view_.items[0].shadow_mesh;
+  }
+  EXPECT_EQ(drawn[0], id(sphere->coarse.get()));
+  EXPECT_EQ(drawn[1], id(sphere));
+  EXPECT_EQ(cast[0], cast[1]);
+  EXPECT_NE(cast[0], 0u);
 }
 
 TEST_F(RenderGlDetail, MergedPatchesDrawWithFewerSidesFarAway) {
