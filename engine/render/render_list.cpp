@@ -17,7 +17,7 @@ namespace r20 {
 
 namespace {
 
-constexpr float kPatch = 48.0f;     // metres a side of a merged patch of scenery
+constexpr float kPatch = 96.0f;     // metres a side of a merged patch of scenery
 constexpr int kSettleFrames = 20;   // frames without change before still pieces are merged
 constexpr int kAlone = -2;          // still, but with nothing to merge with
 constexpr int kQuietFrames = 30;    // frames without a move before a piece counts as at rest
