@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
       double cpu = 0;                             // processor seconds a frame, drawing and presenting
       double best = 1e9;                          // the quickest frame's drawing and presenting
       int map_renders = 0;                        // frames that drew the kept shadow map again
+      long allocations = 0;                       // our own heap allocations while drawing
     };
     auto run = [&](unsigned which) {
       start();
@@ -135,7 +137,9 @@ int main(int argc, char** argv) {
         world.frame(1.0 / 60.0);
         const auto t1 = clock::now();
         const double c1 = cpu_seconds();
+        const long a1 = g_allocs.load();
         const auto t2 = draw_frame(world, drawer, renderer, window);
+        c.allocations += g_allocs.load() - a1;
         const auto t3 = clock::now();
         c.cpu += cpu_seconds() - c1;
         c.map_renders += renderer.frame_stats().shadow_map_renders;
@@ -162,7 +166,8 @@ int main(int argc, char** argv) {
     const auto& ls = drawer.list_stats();
     std::printf("last frame: %d draw calls (%d for shadows), %d triangles; %d renderers, %d merged into %d patches, %d culled, %d list rebuilds\n",
                 fs.draw_calls, fs.shadow_draw_calls, fs.triangles, ls.renderers, ls.batched, ls.batches, ls.culled, ls.rebuilds);
-    std::printf("kept shadow map drawn again on %d of %d frames\n", all.map_renders, frames);
+    std::printf("kept shadow map drawn again on %d of %d frames; %ld heap allocations while drawing them\n", all.map_renders,
+                frames, all.allocations);
     const double frame = all.update + all.draw + all.present;
     std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f best_draw_ms=%.3f gl=%s\n", level,
                 window.drawable_size().x, window.drawable_size().y, frames, all.update * 1e3, all.draw * 1e3,

@@ -2,7 +2,7 @@
 // The engine's render bridge: turns the world into what the GL renderer draws, the live camera's
 // view (through the render list, kept up to date on change) and the user interface laid out over
 // it. Also finds the button under a pointer, since the same layout decides both.
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/gl/draw_list.h"
@@ -47,7 +47,14 @@ class SceneDrawer {
     Ref<Button> button;  // empty: a picture that catches the pointer (a panel over others)
   };
   std::vector<Hit> hits_;  // in draw order
-  std::unordered_map<const SceneObject*, UiRect::Box> drawn_;
+  // Where each object went, in draw order: a list that keeps its room from frame to frame (a
+  // map would allocate a node for every object every frame); looked up only by the console.
+  std::vector<std::pair<const SceneObject*, UiRect::Box>> drawn_;
+  // The overlay's items in use this frame: the list keeps its items, and their strings their
+  // room, between frames, so a steady frame's labels are copied without the heap.
+  std::size_t items_ = 0;
+  template <class T>
+  T& next_item();
 };
 
 }  // namespace r20

@@ -70,7 +70,7 @@ struct Renderer::Impl {
   unsigned passes = all_passes;
 
   Impl(Window& w, const RendererOptions& o)
-      : window(w), scene(o.shadow_map_size, !software_renderer()), text(o.font_regular, o.font_bold, o.text_cache_entries) {}
+      : window(w), scene(o.shadow_map_size, !software_renderer()), text(o.font_regular, o.font_bold, o.text_cache_entries, o.text_atlas_size) {}
 
   // `data` has passed check_mesh().
   void fill(GpuMesh& gm, const Mesh& data) {

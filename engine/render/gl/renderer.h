@@ -24,6 +24,7 @@ struct RendererOptions {
   std::string font_regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string font_bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   std::size_t text_cache_entries = 256;
+  int text_atlas_size = 1024;  // pixels a side of the texture that holds the labels' ink
   // Anisotropic filtering for smooth textures (roads seen at grazing angles). -1: 8x on a GPU, off
   // on a software renderer, where it made the demo frame 8 times slower for a barely visible gain.
   float anisotropy = -1.0f;

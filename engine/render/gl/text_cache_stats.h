@@ -10,6 +10,7 @@ struct TextCacheStats {
   std::size_t renders = 0;  // misses that rendered a texture
   std::size_t evictions = 0;
   std::size_t failures = 0;  // text the font library refused (e.g. broken UTF-8)
+  std::size_t atlas_resets = 0;  // times the shared texture ran out of room and started afresh
 };
 
 }  // namespace r20::gl

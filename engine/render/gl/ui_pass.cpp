@@ -25,18 +25,33 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(in vec2 v_uv;
-flat in vec4 v_colour;
-uniform sampler2D u_texture;
-out vec4 o_colour;
-void main() { o_colour = texture(u_texture, v_uv) * v_colour; }
-)";
+// Colours arrive premultiplied by their alpha, and the blend adds them over what the frame
+// keeps: one multiply a pixel less for the software renderer than the usual alpha blend.
 
 // Panels and bars sample nothing: a software driver saves a texture read on every pixel.
 const char* kPlainFragment = R"(in vec2 v_uv;
 flat in vec4 v_colour;
 out vec4 o_colour;
 void main() { o_colour = v_colour; }
+)";
+
+// Text: the atlas holds coverage only.
+const char* kTextFragment = R"(in vec2 v_uv;
+flat in vec4 v_colour;
+uniform sampler2D u_texture;
+out vec4 o_colour;
+void main() { o_colour = v_colour * texture(u_texture, v_uv).r; }
+)";
+
+// Pictures keep straight alpha, as their files have it.
+const char* kPictureFragment = R"(in vec2 v_uv;
+flat in vec4 v_colour;
+uniform sampler2D u_texture;
+out vec4 o_colour;
+void main() {
+  vec4 t = texture(u_texture, v_uv);
+  o_colour = v_colour * vec4(t.rgb * t.a, t.a);
+}
 )";
 
 template <class... Ts>
@@ -46,12 +61,34 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;  // clang 14 needs the guide
 
+// Whether two quads could share a pixel; a hair of margin, so that quads which only touch
+// keep their order too.
+bool overlap(const Rect& a, const Rect& b) {
+  constexpr float m = 1.0f / 16.0f;
+  return a.x < b.x + b.w + m && b.x < a.x + a.w + m && a.y < b.y + b.h + m && b.y < a.y + a.h + m;
+}
+
+Rect cover(const Rect& a, const Rect& b) {
+  const float x0 = std::fmin(a.x, b.x), y0 = std::fmin(a.y, b.y);
+  const float x1 = std::fmax(a.x + a.w, b.x + b.w), y1 = std::fmax(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
-UiPass::UiPass() : program_("ui", kVertex, kFragment), plain_("ui plain", kVertex, kPlainFragment) {
-  u_viewport_ = program_.uniform("u_viewport");
-  u_texture_ = program_.uniform("u_texture");
-  p_viewport_ = plain_.uniform("u_viewport");
+UiPass::UiPass()
+    : plain_("ui plain", kVertex, kPlainFragment),
+      text_("ui text", kVertex, kTextFragment),
+      picture_("ui picture", kVertex, kPictureFragment) {
+  const Program* programs[3] = {&plain_, &text_, &picture_};
+  for (int i = 0; i < 3; ++i) {
+    viewport_[i] = programs[i]->uniform("u_viewport");
+    if (i > 0) {
+      glUseProgram(programs[i]->id());
+      glUniform1i(programs[i]->uniform("u_texture"), 0);
+    }
+  }
+  glUseProgram(0);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -74,31 +111,70 @@ UiPass::~UiPass() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-void UiPass::quad(const Rect& r, glm::vec4 uv, glm::vec4 colour, GLuint texture) {
+void UiPass::quad(const Rect& r, glm::vec4 uv, glm::vec4 colour, Kind kind, GLuint texture) {
   if (r.w <= 0.0f || r.h <= 0.0f || colour.a <= 0.0f) return;
-  if (texture != texture_) {
-    flush();
-    texture_ = texture;
+  const auto index = static_cast<std::uint32_t>(quads_.size());
+  quads_.push_back({r, kind, texture, uv, glm::vec4(glm::vec3(colour) * colour.a, colour.a)});
+  // The latest draw of the same kind that no later draw overlaps takes it: everything it must
+  // cover is drawn before it, and nothing it covers is drawn after.
+  for (std::size_t b = live_batches_; b-- > 0;) {
+    Batch& batch = batches_[b];
+    if (batch.kind == kind && batch.texture == texture) {
+      batch.quads.push_back(index);
+      batch.bounds = cover(batch.bounds, r);
+      return;
+    }
+    if (!overlap(batch.bounds, r)) continue;
+    bool clear = true;
+    for (std::uint32_t q : batch.quads)
+      if (overlap(quads_[q].rect, r)) {
+        clear = false;
+        break;
+      }
+    if (!clear) break;
   }
-  const Vertex tl{{r.x, r.y}, {uv.x, uv.y}, colour};
-  const Vertex bl{{r.x, r.y + r.h}, {uv.x, uv.w}, colour};
-  const Vertex br{{r.x + r.w, r.y + r.h}, {uv.z, uv.w}, colour};
-  const Vertex tr{{r.x + r.w, r.y}, {uv.z, uv.y}, colour};
-  vertices_.insert(vertices_.end(), {tl, bl, br, tl, br, tr});
+  if (live_batches_ == batches_.size()) batches_.emplace_back();
+  Batch& batch = batches_[live_batches_++];
+  batch.kind = kind;
+  batch.texture = texture;
+  batch.bounds = r;
+  batch.quads.clear();
+  batch.quads.push_back(index);
 }
 
 void UiPass::flush() {
-  if (vertices_.empty()) return;
-  const GLuint program = texture_ == white_ ? plain_.id() : program_.id();
-  if (program != bound_program_) glUseProgram(bound_program_ = program);
-  glBindTexture(GL_TEXTURE_2D, texture_);
+  if (quads_.empty()) return;
+  vertices_.clear();
+  for (std::size_t b = 0; b < live_batches_; ++b)
+    for (std::uint32_t q : batches_[b].quads) {
+      const Quad& d = quads_[q];
+      const Rect& r = d.rect;
+      const Vertex tl{{r.x, r.y}, {d.uv.x, d.uv.y}, d.colour};
+      const Vertex bl{{r.x, r.y + r.h}, {d.uv.x, d.uv.w}, d.colour};
+      const Vertex br{{r.x + r.w, r.y + r.h}, {d.uv.z, d.uv.w}, d.colour};
+      const Vertex tr{{r.x + r.w, r.y}, {d.uv.z, d.uv.y}, d.colour};
+      vertices_.insert(vertices_.end(), {tl, bl, br, tl, br, tr});
+    }
   // Orphan and refill: the driver need not wait for last frame's draw to finish.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  ++stats_->draw_calls;
-  stats_->triangles += static_cast<int>(vertices_.size() / 3);
-  vertices_.clear();
+  GLint first = 0;
+  GLuint bound = 0;
+  for (std::size_t b = 0; b < live_batches_; ++b) {
+    const Batch& batch = batches_[b];
+    const Program& p = batch.kind == Kind::plain  ? plain_
+                       : batch.kind == Kind::text ? text_
+                                                  : picture_;
+    if (p.id() != bound) glUseProgram(bound = p.id());
+    if (batch.kind != Kind::plain) glBindTexture(GL_TEXTURE_2D, batch.texture);
+    const auto count = static_cast<GLsizei>(batch.quads.size() * 6);
+    glDrawArrays(GL_TRIANGLES, first, count);
+    first += count;
+    ++stats_->draw_calls;
+    stats_->triangles += count / 3;
+  }
+  quads_.clear();
+  live_batches_ = 0;
 }
 
 void UiPass::draw(const UiList& ui, glm::ivec2 viewport, TextCache& text,
@@ -108,31 +184,31 @@ void UiPass::draw(const UiList& ui, glm::ivec2 viewport, TextCache& text,
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(plain_.id());
-  glUniform2f(p_viewport_, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
-  glUseProgram(bound_program_ = program_.id());
-  glUniform2f(u_viewport_, static_cast<float>(viewport.x), static_cast<float>(viewport.y));
-  glUniform1i(u_texture_, 0);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const Program* programs[3] = {&plain_, &text_, &picture_};
+  for (int i = 0; i < 3; ++i) {
+    glUseProgram(programs[i]->id());
+    glUniform2f(viewport_[i], static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  texture_ = white_ = textures[0];
   const glm::vec4 full_uv{0, 0, 1, 1};
+  const GLuint white = textures[0];
 
-  auto resolve = [&](TextureId id) {
-    return id < textures.size() && textures[id] ? textures[id] : textures[0];
-  };
   auto visit = Overloaded{
-      [&](const UiRect& r) { quad(r.rect, r.uv, r.colour, resolve(r.texture)); },
+      [&](const UiRect& r) {
+        const GLuint t = r.texture < textures.size() ? textures[r.texture] : 0;
+        if (!t || t == white) quad(r.rect, r.uv, r.colour, Kind::plain, 0);
+        else quad(r.rect, r.uv, r.colour, Kind::picture, t);
+      },
       [&](const UiOutline& o) {
         const Rect& r = o.rect;
         const float t = std::fmin(o.thickness, std::fmin(r.w, r.h) * 0.5f);
-        const GLuint white = textures[0];
-        quad({r.x, r.y, r.w, t}, full_uv, o.colour, white);
-        quad({r.x, r.y + r.h - t, r.w, t}, full_uv, o.colour, white);
-        quad({r.x, r.y + t, t, r.h - 2 * t}, full_uv, o.colour, white);
-        quad({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, full_uv, o.colour, white);
+        quad({r.x, r.y, r.w, t}, full_uv, o.colour, Kind::plain, 0);
+        quad({r.x, r.y + r.h - t, r.w, t}, full_uv, o.colour, Kind::plain, 0);
+        quad({r.x, r.y + t, t, r.h - 2 * t}, full_uv, o.colour, Kind::plain, 0);
+        quad({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, full_uv, o.colour, Kind::plain, 0);
       },
       [&](const UiText& t) {
         const TextTexture* tex =
@@ -145,7 +221,12 @@ void UiPass::draw(const UiList& ui, glm::ivec2 viewport, TextCache& text,
         if (t.valign == VAlign::middle) y += (t.rect.h - h) * 0.5f;
         if (t.valign == VAlign::bottom) y += t.rect.h - h;
         // Whole pixels keep the glyphs exactly as the font rendered them.
-        quad({std::round(x), std::round(y), w, h}, full_uv, t.colour, tex->texture);
+        x = std::round(x);
+        y = std::round(y);
+        for (const TextPiece& p : tex->pieces)
+          quad({x + static_cast<float>(p.rect.x), y + static_cast<float>(p.rect.y),
+                static_cast<float>(p.rect.w), static_cast<float>(p.rect.h)},
+               p.uv, t.colour, Kind::text, tex->texture);
       },
       [&](const UiClip& c) {
         flush();

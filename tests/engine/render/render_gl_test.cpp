@@ -683,6 +683,45 @@ TEST_F(RenderGl, TextCacheStaysWithinItsBound) {
   for (float x : {0.0f, 100.0f, 200.0f}) EXPECT_GE(white_box({x, 0, 100, 60}).x, 0) << x;
 }
 
+// Quads of one kind are drawn together across the list where nothing between them overlaps,
+// and never where something does: a panel over a label hides it however the draws are grouped.
+TEST_F(RenderGl, OverlayGroupsItsDrawsButKeepsWhatCoversWhat) {
+  const Rect left{0, 0, 100, 60}, right{100, 0, 100, 60};
+  const UiList ui{UiRect{left, {1, 0, 0, 1}},  UiText{"A", left, 40},
+                  UiRect{right, {0, 1, 0, 0.5f}}, UiText{"B", right, 40},
+                  UiRect{left, {0, 1, 0, 1}}};  // over the first label
+  frame(nullptr, &ui);
+  EXPECT_EQ(white_box(left).x, -1) << "the label under the last panel shows through";
+  expect_colour(pixel(50, 30), {0, 1, 0});
+  EXPECT_GE(white_box(right).x, 0);
+  expect_colour(pixel(105, 55), {0, 0.5f, 0.5f});  // the see-through panel over the clear colour
+  // The two panels and the two labels each in one draw, the covering panel in one of its own.
+  EXPECT_EQ(r().frame_stats().draw_calls, 3);
+}
+
+// Labels that do not fit in the text atlas together still show: those left over get textures
+// of their own, and before the next frame the atlas starts afresh, once, and then stays.
+TEST_F(RenderGl, LabelsThatOutgrowTheAtlasStillShow) {
+  Renderer small(*window_, {.text_atlas_size = 64});
+  UiList ui;
+  for (int i = 0; i < 12; ++i) {
+    const float x = static_cast<float>(i % 6) * 50.0f, y = static_cast<float>(i / 6) * 60.0f;
+    ui.push_back(UiText{std::to_string(i * 11 + 20), {x, y, 50, 60}, 30});
+  }
+  ui.push_back(UiText{"Wider than the atlas", {0, 120, kWidth, 60}, 30});
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    frame(nullptr, &ui, &small);
+    for (int i = 0; i < 12; ++i)
+      EXPECT_GE(white_box({static_cast<float>(i % 6) * 50.0f, static_cast<float>(i / 6) * 60.0f, 50, 60}).x, 0) << i;
+    EXPECT_GE(white_box({0, 120, kWidth, 60}).x, 0);
+  }
+  EXPECT_EQ(small.text_stats().atlas_resets, 1u);
+  const std::size_t renders = small.text_stats().renders;
+  frame(nullptr, &ui, &small);
+  EXPECT_EQ(small.text_stats().renders, renders) << "a steady frame renders no text";
+}
+
 TEST_F(RenderGl, TexturesKeepTheirOrientation) {
   // A 2x2 image, top row red and green, bottom row blue and white, through a PNG file.
   const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
