@@ -33,7 +33,7 @@ constexpr int kMaxObjectDepth = 200;
 // of objects: one walk over each beats a lookup per key).
 enum Key : unsigned {
   kId, kName, kTag, kActive, kPosition, kRotation, kScale, kSurvive, kComponents, kChildren, kComment, kPrefab, kSet,
-  kKeyCount, kUnknown = kKeyCount
+  kInclude, kKeyCount, kUnknown = kKeyCount
 };
 constexpr unsigned bit(Key k) { return 1u << k; }
 constexpr unsigned kObjectKeys = bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) | bit(kRotation) |
@@ -49,7 +49,7 @@ Key key_of(std::string_view k) {
     case 4: return k == "name"sv ? kName : kUnknown;
     case 5: return k == "scale"sv ? kScale : kUnknown;
     case 6: return k == "active"sv ? kActive : k == "prefab"sv ? kPrefab : kUnknown;
-    case 7: return k == "survive"sv ? kSurvive : k == "comment"sv ? kComment : kUnknown;
+    case 7: return k == "survive"sv ? kSurvive : k == "comment"sv ? kComment : k == "include"sv ? kInclude : kUnknown;
     case 8: return k == "position"sv ? kPosition : k == "rotation"sv ? kRotation : k == "children"sv ? kChildren : kUnknown;
     case 10: return k == "components"sv ? kComponents : kUnknown;
     default: return kUnknown;
@@ -58,8 +58,24 @@ Key key_of(std::string_view k) {
 
 struct Keys {
   const json* at[kKeyCount] = {};
+  unsigned seen = 0;     // the known keys present
+  bool unknown = false;  // a key outside the known ones
   const json* operator[](Key k) const { return at[k]; }
+  bool only(unsigned allowed) const { return !unknown && !(seen & ~allowed); }
 };
+
+// Every key of an entry in one pass; what kind of entry it is follows from the keys present.
+void gather_all(const json& o, Keys& keys) {
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const Key k = key_of(it.key());
+    if (k == kUnknown) {
+      keys.unknown = true;
+      continue;
+    }
+    keys.at[k] = &it.value();
+    keys.seen |= bit(k);
+  }
+}
 
 // Fills `keys` from `o`; returns the first key (in the file's key order) outside `allowed`, or
 // nullptr when all are allowed.
@@ -104,6 +120,17 @@ bool path_to(const json& root, const json* target, std::string& path) {
   return false;
 }
 
+// A JSON number as a float that is finite (false for any other value).
+bool read_finite(const json& j, float& out) {
+  switch (j.type()) {
+    case json::value_t::number_float: out = static_cast<float>(j.get_ref<const json::number_float_t&>()); break;
+    case json::value_t::number_integer: out = static_cast<float>(j.get_ref<const json::number_integer_t&>()); break;
+    case json::value_t::number_unsigned: out = static_cast<float>(j.get_ref<const json::number_unsigned_t&>()); break;
+    default: return false;
+  }
+  return std::isfinite(out);
+}
+
 // Appends "/<i>" to a path being built in place.
 void push_index(std::string& path, std::size_t i) {
   char digits[24];
@@ -144,7 +171,9 @@ class Loader final : public LoadContext {
     inst["prefab"] = p.name;
     root_ = &inst;
     std::string path;
-    read_prefab_instance(inst, p.file.string(), path, nullptr, "", roots);
+    Keys keys;
+    gather_all(inst, keys);
+    read_prefab_instance(inst, keys, p.file.string(), path, nullptr, "", roots);
     return roots;
   }
 #pragma GCC diagnostic pop
@@ -282,9 +311,11 @@ class Loader final : public LoadContext {
   void read_entry(const json& o, const std::string& f, std::string& p, SceneObject* parent,
                   const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!o.is_object()) fail(f, p, "an object description");
-    if (o.contains("include")) return read_include(o, f, p, parent, scope, roots);
-    if (o.contains("prefab")) return read_prefab_instance(o, f, p, parent, scope, roots);
-    read_object(o, f, p, parent, scope, roots);
+    Keys keys;
+    gather_all(o, keys);
+    if (keys.seen & bit(kInclude)) return read_include(o, f, p, parent, scope, roots);
+    if (keys.seen & bit(kPrefab)) return read_prefab_instance(o, keys, f, p, parent, scope, roots);
+    read_object(o, keys, f, p, parent, scope, roots);
   }
 
   void read_include(const json& o, const std::string& f, std::string& p, SceneObject* parent,
@@ -309,12 +340,13 @@ class Loader final : public LoadContext {
   }
 
   void read_transform(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p) {
+    // Read straight from the stored numbers: thousands of objects carry two or three of these.
     auto vec = [&](Key key, const char* name) {
-      const json& v = *keys[key];
-      auto finite = [&](std::size_t i) { return v[i].is_number() && std::isfinite(v[i].get<float>()); };
-      if (!v.is_array() || v.size() != 3 || !finite(0) || !finite(1) || !finite(2))
-        fail(f, p + "/" + name, "[x, y, z] numbers within float range");
-      return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+      const json::array_t* v = keys[key]->get_ptr<const json::array_t*>();
+      Vec3 out;
+      if (v && v->size() == 3 && read_finite((*v)[0], out.x) && read_finite((*v)[1], out.y) && read_finite((*v)[2], out.z))
+        return out;
+      fail(f, p + "/" + name, "[x, y, z] numbers within float range");
     };
     if (keys[kPosition]) obj->set_local_position(vec(kPosition, "position"));
     if (keys[kRotation]) obj->set_local_rotation(euler_degrees(vec(kRotation, "rotation")));
@@ -348,11 +380,14 @@ class Loader final : public LoadContext {
     read_transform(obj, keys, f, p);
   }
 
-  SceneObject* read_object(const json& o, const std::string& f, std::string& p, SceneObject* parent,
+  // `keys`: the object's keys, gathered by the caller.
+  SceneObject* read_object(const json& o, const Keys& keys, const std::string& f, std::string& p, SceneObject* parent,
                            const std::string& scope, std::vector<SceneObject*>& roots) {
-    Keys keys;
-    if (const std::string* bad = gather(o, kObjectKeys, keys))
-      fail(f, p + "/" + *bad, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
+    if (!keys.only(kObjectKeys)) {
+      Keys first;
+      if (const std::string* bad = gather(o, kObjectKeys, first))
+        fail(f, p + "/" + *bad, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
+    }
     if (!keys[kName]) fail(f, p + "/name", "a name for the object");
     SceneObject* obj = world_.create_object("", parent);
     created.push_back(obj);
@@ -408,11 +443,13 @@ class Loader final : public LoadContext {
     return kept;
   }
 
-  void read_prefab_instance(const json& o, const std::string& f, std::string& p, SceneObject* parent,
+  void read_prefab_instance(const json& o, const Keys& keys, const std::string& f, std::string& p, SceneObject* parent,
                             const std::string& scope, std::vector<SceneObject*>& roots) {
-    Keys keys;
-    if (const std::string* bad = gather(o, kInstanceKeys, keys))
-      fail(f, p + "/" + *bad, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
+    if (!keys.only(kInstanceKeys)) {
+      Keys first;
+      if (const std::string* bad = gather(o, kInstanceKeys, first))
+        fail(f, p + "/" + *bad, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
+    }
     if (!keys[kPrefab]->is_string()) fail(f, p + "/prefab", "the path of a prefab file");
     const Prefab* pf = nullptr;
     pf = world_.assets().prefab(keys[kPrefab]->get_ref<const std::string&>());
@@ -427,7 +464,11 @@ class Loader final : public LoadContext {
     const json* outer = root_;
     root_ = &pf->root;
     std::string inner_path = wrapped ? "/object" : "";
-    SceneObject* obj = read_object(wrapped ? *object : pf->root, pf->file.string(), inner_path, parent, inner, r);
+    const json& root_object = wrapped ? *object : pf->root;
+    if (!root_object.is_object()) fail(pf->file.string(), inner_path, "an object description");
+    Keys root_keys;
+    gather_all(root_object, root_keys);
+    SceneObject* obj = read_object(root_object, root_keys, pf->file.string(), inner_path, parent, inner, r);
     root_ = outer;
     if (!parent) roots.push_back(obj);
     read_common(obj, keys, f, p, scope);  // the instance's id names its root in the outer scope
