@@ -6,6 +6,7 @@
 #include "engine/scene/loader.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -41,17 +42,22 @@ constexpr unsigned kObjectKeys = bit(kId) | bit(kName) | bit(kTag) | bit(kActive
 constexpr unsigned kInstanceKeys = bit(kPrefab) | bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) |
                                    bit(kRotation) | bit(kScale) | bit(kSet) | bit(kComment) | bit(kChildren);
 
+// Compares with a literal of known length (which the compiler turns into a few loads).
+template <std::size_t N>
+bool is(std::string_view k, const char (&literal)[N]) {
+  return k.size() == N - 1 && std::memcmp(k.data(), literal, N - 1) == 0;
+}
+
 Key key_of(std::string_view k) {
-  using namespace std::string_view_literals;
   switch (k.size()) {
-    case 2: return k == "id"sv ? kId : kUnknown;
-    case 3: return k == "tag"sv ? kTag : k == "set"sv ? kSet : kUnknown;
-    case 4: return k == "name"sv ? kName : kUnknown;
-    case 5: return k == "scale"sv ? kScale : kUnknown;
-    case 6: return k == "active"sv ? kActive : k == "prefab"sv ? kPrefab : kUnknown;
-    case 7: return k == "survive"sv ? kSurvive : k == "comment"sv ? kComment : k == "include"sv ? kInclude : kUnknown;
-    case 8: return k == "position"sv ? kPosition : k == "rotation"sv ? kRotation : k == "children"sv ? kChildren : kUnknown;
-    case 10: return k == "components"sv ? kComponents : kUnknown;
+    case 2: return is(k, "id") ? kId : kUnknown;
+    case 3: return is(k, "tag") ? kTag : is(k, "set") ? kSet : kUnknown;
+    case 4: return is(k, "name") ? kName : kUnknown;
+    case 5: return is(k, "scale") ? kScale : kUnknown;
+    case 6: return is(k, "active") ? kActive : is(k, "prefab") ? kPrefab : kUnknown;
+    case 7: return is(k, "survive") ? kSurvive : is(k, "comment") ? kComment : is(k, "include") ? kInclude : kUnknown;
+    case 8: return is(k, "position") ? kPosition : is(k, "rotation") ? kRotation : is(k, "children") ? kChildren : kUnknown;
+    case 10: return is(k, "components") ? kComponents : kUnknown;
     default: return kUnknown;
   }
 }
@@ -131,16 +137,46 @@ bool read_finite(const json& j, float& out) {
   return std::isfinite(out);
 }
 
-// Appends "/<i>" to a path being built in place.
-void push_index(std::string& path, std::size_t i) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* d = end;
-  do *--d = static_cast<char>('0' + i % 10);
-  while ((i /= 10) != 0);
-  path += '/';
-  path.append(d, end);
-}
+// The JSON path of what is being read, kept as its parts while the tree is walked: its text is
+// made only when an error names it, so reading thousands of entries builds no strings.
+class JsonPath {
+ public:
+  JsonPath() = default;
+  explicit JsonPath(const char* root) {
+    if (*root) parts_.push_back({root, 0});
+  }
+  std::size_t size() const { return parts_.size(); }
+  void resize(std::size_t n) { parts_.resize(n); }
+  JsonPath& operator+=(const char* part) {  // a part such as "/children", which outlives the path
+    parts_.push_back({part, 0});
+    return *this;
+  }
+  void push_index(std::size_t i) { parts_.push_back({nullptr, i}); }
+  std::string str() const {
+    std::string s;
+    for (const Part& p : parts_) {
+      if (p.text) {
+        s += p.text;
+      } else {
+        s += '/';
+        s += std::to_string(p.index);
+      }
+    }
+    return s;
+  }
+  operator std::string() const { return str(); }
+  friend std::string operator+(const JsonPath& p, const char* s) { return p.str() + s; }
+  friend std::string operator+(const JsonPath& p, const std::string& s) { return p.str() + s; }
+
+ private:
+  struct Part {
+    const char* text;   // nullptr: a list index
+    std::size_t index;
+  };
+  std::vector<Part> parts_;
+};
+
+void push_index(JsonPath& path, std::size_t i) { path.push_index(i); }
 
 class Loader final : public LoadContext {
  public:
@@ -157,7 +193,7 @@ class Loader final : public LoadContext {
     includes_.insert(std::filesystem::weakly_canonical(file).string());
     prefetch_includes(file);
     root_ = &doc;
-    std::string path = "/objects";
+    JsonPath path("/objects");
     read_list(doc["objects"], f, path, nullptr, "", roots);
     return roots;
   }
@@ -170,7 +206,7 @@ class Loader final : public LoadContext {
     json inst = json::object();
     inst["prefab"] = p.name;
     root_ = &inst;
-    std::string path;
+    JsonPath path;
     Keys keys;
     gather_all(inst, keys);
     read_prefab_instance(inst, keys, p.file.string(), path, nullptr, "", roots);
@@ -283,7 +319,7 @@ class Loader final : public LoadContext {
 
   // `p` is the JSON path of what is being read, built in place: each call appends its part and
   // takes it off again before it returns.
-  void read_list(const json& list, const std::string& f, std::string& p, SceneObject* parent,
+  void read_list(const json& list, const std::string& f, JsonPath& p, SceneObject* parent,
                  const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!list.is_array()) fail(f, p, "a list of objects");
     const std::size_t len = p.size();
@@ -296,7 +332,7 @@ class Loader final : public LoadContext {
 
   // Children one level further down. The depth is bounded (across includes and prefabs too) so
   // that the recursive walks over the tree, here and in the world, stay well inside the stack.
-  void read_children(const json& list, const std::string& f, std::string& p, SceneObject* parent,
+  void read_children(const json& list, const std::string& f, JsonPath& p, SceneObject* parent,
                      const std::string& scope) {
     const std::size_t len = p.size();
     p += "/children";
@@ -308,7 +344,7 @@ class Loader final : public LoadContext {
     p.resize(len);
   }
 
-  void read_entry(const json& o, const std::string& f, std::string& p, SceneObject* parent,
+  void read_entry(const json& o, const std::string& f, JsonPath& p, SceneObject* parent,
                   const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!o.is_object()) fail(f, p, "an object description");
     Keys keys;
@@ -318,7 +354,7 @@ class Loader final : public LoadContext {
     read_object(o, keys, f, p, parent, scope, roots);
   }
 
-  void read_include(const json& o, const std::string& f, std::string& p, SceneObject* parent,
+  void read_include(const json& o, const std::string& f, JsonPath& p, SceneObject* parent,
                     const std::string& scope, std::vector<SceneObject*>& roots) {
     if (o.size() != 1 || !o["include"].is_string()) fail(f, p, "{\"include\": \"file.json\"} alone");
     const auto file = world_.assets_dir() / o["include"].get<std::string>();
@@ -333,13 +369,13 @@ class Loader final : public LoadContext {
       if (k != "objects" && k != "comment") fail(inc, "/" + k, "only \"objects\" (and \"comment\")");
     const json* outer = root_;
     root_ = &doc;
-    std::string path = "/objects";
+    JsonPath path("/objects");
     read_list(doc["objects"], inc, path, parent, scope, roots);
     root_ = outer;
     includes_.erase(key);
   }
 
-  void read_transform(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p) {
+  void read_transform(SceneObject* obj, const Keys& keys, const std::string& f, const JsonPath& p) {
     // Read straight from the stored numbers: thousands of objects carry two or three of these.
     auto vec = [&](Key key, const char* name) {
       const json::array_t* v = keys[key]->get_ptr<const json::array_t*>();
@@ -353,7 +389,7 @@ class Loader final : public LoadContext {
     if (keys[kScale]) obj->set_local_scale(vec(kScale, "scale"));
   }
 
-  void read_common(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p,
+  void read_common(SceneObject* obj, const Keys& keys, const std::string& f, const JsonPath& p,
                    const std::string& scope) {
     if (const json* id = keys[kId]) {
       if (!id->is_string() || id->get_ref<const std::string&>().empty()) fail(f, p + "/id", "a non-empty text id");
@@ -381,7 +417,7 @@ class Loader final : public LoadContext {
   }
 
   // `keys`: the object's keys, gathered by the caller.
-  SceneObject* read_object(const json& o, const Keys& keys, const std::string& f, std::string& p, SceneObject* parent,
+  SceneObject* read_object(const json& o, const Keys& keys, const std::string& f, JsonPath& p, SceneObject* parent,
                            const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!keys.only(kObjectKeys)) {
       Keys first;
@@ -409,7 +445,7 @@ class Loader final : public LoadContext {
     return obj;
   }
 
-  void read_component(SceneObject* obj, const json& c, const std::string& f, const std::string& p, const std::string& scope) {
+  void read_component(SceneObject* obj, const json& c, const std::string& f, const JsonPath& p, const std::string& scope) {
     auto type = c.is_object() ? c.find("type") : c.end();
     if (!c.is_object() || type == c.end() || !type->is_string())
       fail(f, p, "a component {\"type\": \"Name\", fields...}");
@@ -443,7 +479,7 @@ class Loader final : public LoadContext {
     return kept;
   }
 
-  void read_prefab_instance(const json& o, const Keys& keys, const std::string& f, std::string& p, SceneObject* parent,
+  void read_prefab_instance(const json& o, const Keys& keys, const std::string& f, JsonPath& p, SceneObject* parent,
                             const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!keys.only(kInstanceKeys)) {
       Keys first;
@@ -463,7 +499,7 @@ class Loader final : public LoadContext {
     const bool wrapped = object != pf->root.end();
     const json* outer = root_;
     root_ = &pf->root;
-    std::string inner_path = wrapped ? "/object" : "";
+    JsonPath inner_path(wrapped ? "/object" : "");
     const json& root_object = wrapped ? *object : pf->root;
     if (!root_object.is_object()) fail(pf->file.string(), inner_path, "an object description");
     Keys root_keys;
