@@ -143,18 +143,19 @@ class JsonPath {
  public:
   JsonPath() = default;
   explicit JsonPath(const char* root) {
-    if (*root) parts_.push_back({root, 0});
+    if (*root) push({root, 0});
   }
-  std::size_t size() const { return parts_.size(); }
-  void resize(std::size_t n) { parts_.resize(n); }
+  std::size_t size() const { return size_; }
+  void resize(std::size_t n) { size_ = n; }  // only ever shorter: back to a length seen before
   JsonPath& operator+=(const char* part) {  // a part such as "/children", which outlives the path
-    parts_.push_back({part, 0});
+    push({part, 0});
     return *this;
   }
-  void push_index(std::size_t i) { parts_.push_back({nullptr, i}); }
+  void push_index(std::size_t i) { push({nullptr, i}); }
   std::string str() const {
     std::string s;
-    for (const Part& p : parts_) {
+    for (std::size_t i = 0; i < size_; ++i) {
+      const Part& p = parts_[i];
       if (p.text) {
         s += p.text;
       } else {
@@ -173,7 +174,13 @@ class JsonPath {
     const char* text;   // nullptr: a list index
     std::size_t index;
   };
-  std::vector<Part> parts_;
+  void push(const Part& p) {
+    if (size_ < parts_.size()) parts_[size_] = p;
+    else parts_.push_back(p);
+    ++size_;
+  }
+  std::vector<Part> parts_;  // the first size_ are the path; the rest is room kept
+  std::size_t size_ = 0;
 };
 
 void push_index(JsonPath& path, std::size_t i) { path.push_index(i); }
@@ -429,6 +436,9 @@ class Loader final : public LoadContext {
     created.push_back(obj);
     if (!parent) roots.push_back(obj);
     read_common(obj, keys, f, p, scope);
+    const json* children = keys[kChildren];
+    obj->reserve(keys[kComponents] && keys[kComponents]->is_array() ? keys[kComponents]->size() : 0,
+                 children && children->is_array() ? children->size() : 0);
     if (const json* cs = keys[kComponents]) {
       if (!cs->is_array()) fail(f, p + "/components", "a list of components");
       const std::size_t len = p.size();
@@ -441,7 +451,7 @@ class Loader final : public LoadContext {
       }
       p.resize(len);
     }
-    if (const json* children = keys[kChildren]) read_children(*children, f, p, obj, scope);
+    if (children) read_children(*children, f, p, obj, scope);
     return obj;
   }
 
