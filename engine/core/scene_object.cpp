@@ -173,6 +173,11 @@ void SceneObject::look_at(const Vec3& target, const Vec3& up) {
   set_rotation(look_rotation(d, up));
 }
 
+void SceneObject::reserve(std::size_t components, std::size_t children) {
+  components_.reserve(components_.size() + components);
+  children_.reserve(children_.size() + children);
+}
+
 Component* SceneObject::add_component(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;

@@ -74,6 +74,8 @@ class SceneObject {
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Room for `n` more components and children, for a loader that knows how many are coming.
+  void reserve(std::size_t components, std::size_t children);
   template <class T>
   T* get_component() const;
   template <class T>

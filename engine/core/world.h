@@ -240,6 +240,8 @@ class World {
   TypeBucket* bucket_for(const std::type_info& type, const Component& sample);
   std::vector<std::unique_ptr<TypeBucket>> buckets_;
   std::unordered_map<std::type_index, TypeBucket*> bucket_of_class_;
+  // The same by the address of the class's type_info: no hashing of its name for each component.
+  std::unordered_map<const std::type_info*, TypeBucket*> bucket_of_type_info_;
   std::unordered_map<const TypeInfo*, std::vector<TypeBucket*>> buckets_of_type_;
   TypeBucket* last_bucket_ = nullptr;  // objects often carry runs of one class
   std::uint64_t next_scene_order_ = 0;

@@ -25,7 +25,12 @@ void World::index_component(Component* c) {
   while (o.components_[at].get() != c) ++at;
   c->scene_key_ = (o.scene_order_ << kComponentBits) | at;
   const std::type_info& type = typeid(*c);
-  TypeBucket* b = last_bucket_ && last_bucket_->type == &type ? last_bucket_ : bucket_for(type, *c);
+  TypeBucket* b = last_bucket_;
+  if (!b || b->type != &type) {
+    auto [it, fresh] = bucket_of_type_info_.try_emplace(&type, nullptr);
+    if (fresh) it->second = bucket_for(type, *c);
+    b = it->second;
+  }
   last_bucket_ = b;
   // Adoption runs in scene order, so this is nearly always an append; a component added later to
   // an older object goes to its place.

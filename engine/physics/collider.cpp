@@ -144,19 +144,28 @@ void MeshCollider::set_shared_mesh(Mesh* mesh) {
 }
 
 // The triangles are copied at the object's scale; the shape is rebuilt when the scale changes.
+// The tree over the triangles comes from the physics world's shared ones.
 std::unique_ptr<btCollisionShape> MeshCollider::make_shape(const Vec3& scale) {
   triangles_.reset();
+  tree_.reset();
   if (!sharedMesh) return nullptr;
   auto tris = std::make_unique<btTriangleMesh>();
+  TriangleTrees::Corners corners;
   const auto& p = sharedMesh->positions;
   for (const auto& sub : sharedMesh->submeshes)
     for (std::size_t i = 0; i + 2 < sub.size(); i += 3) {
       if (sub[i] >= p.size() || sub[i + 1] >= p.size() || sub[i + 2] >= p.size()) continue;
-      tris->addTriangle(to_bt(p[sub[i]] * scale), to_bt(p[sub[i + 1]] * scale), to_bt(p[sub[i + 2]] * scale));
+      const Vec3 a = p[sub[i]] * scale, b = p[sub[i + 1]] * scale, c = p[sub[i + 2]] * scale;
+      tris->addTriangle(to_bt(a), to_bt(b), to_bt(c));
+      corners.add(a, b, c);
     }
   if (tris->getNumTriangles() == 0) return nullptr;
   triangles_ = std::move(tris);
-  return std::make_unique<btBvhTriangleMeshShape>(triangles_.get(), true);
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(triangles_.get(), true, /*buildBvh=*/false);
+  tree_ = physics()->triangle_trees().tree_for(*triangles_, std::move(corners), from_bt(shape->getLocalAabbMin()),
+                                               from_bt(shape->getLocalAabbMax()));
+  shape->setOptimizedBvh(tree_.get());
+  return shape;
 }
 
 void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {

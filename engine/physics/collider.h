@@ -14,6 +14,7 @@
 class btCollisionShape;
 class btCollisionObject;
 class btTriangleMesh;
+class btOptimizedBvh;
 
 namespace r20 {
 
@@ -46,6 +47,7 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> make_shape(const Vec3& scale) = 0;
   // Builds the shape again (after a field changed).
   void reshape();
+  PhysicsWorld* physics() const { return physics_; }
   template <class T>
   static void reflect_base(TypeBuilder<T>& t);
 
@@ -119,6 +121,7 @@ class MeshCollider final : public Collider {
 
  private:
   std::unique_ptr<btTriangleMesh> triangles_;
+  std::shared_ptr<btOptimizedBvh> tree_;  // often shared with other colliders (triangle_trees.h)
 };
 
 }  // namespace r20

@@ -35,6 +35,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/physics/triangle_trees.h"
 
 class btDefaultCollisionConfiguration;
 class btConvexPenetrationDepthSolver;
@@ -91,6 +92,9 @@ class PhysicsWorld final : public PhysicsStepper {
   // out of this world as their objects are (de)activated; trigger objects have no contact
   // response, so vehicle rays should skip them (as the vehicle package's wheel rays do).
   btDiscreteDynamicsWorld* bullet_world() const { return world_bt_.get(); }
+
+  // Triangle-mesh trees shared by the mesh colliders of this world (kept across scene loads).
+  TriangleTrees& triangle_trees() { return triangle_trees_; }
 
  private:
   friend class Collider;
@@ -151,6 +155,7 @@ class PhysicsWorld final : public PhysicsStepper {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_bt_;
 
+  TriangleTrees triangle_trees_;
   std::vector<RigidBody*> bodies_;
   std::vector<Collider*> colliders_;
   std::uint32_t next_id_ = 1;

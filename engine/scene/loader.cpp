@@ -6,6 +6,7 @@
 #include "engine/scene/loader.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -33,7 +34,7 @@ constexpr int kMaxObjectDepth = 200;
 // of objects: one walk over each beats a lookup per key).
 enum Key : unsigned {
   kId, kName, kTag, kActive, kPosition, kRotation, kScale, kSurvive, kComponents, kChildren, kComment, kPrefab, kSet,
-  kKeyCount, kUnknown = kKeyCount
+  kInclude, kKeyCount, kUnknown = kKeyCount
 };
 constexpr unsigned bit(Key k) { return 1u << k; }
 constexpr unsigned kObjectKeys = bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) | bit(kRotation) |
@@ -41,25 +42,46 @@ constexpr unsigned kObjectKeys = bit(kId) | bit(kName) | bit(kTag) | bit(kActive
 constexpr unsigned kInstanceKeys = bit(kPrefab) | bit(kId) | bit(kName) | bit(kTag) | bit(kActive) | bit(kPosition) |
                                    bit(kRotation) | bit(kScale) | bit(kSet) | bit(kComment) | bit(kChildren);
 
+// Compares with a literal of known length (which the compiler turns into a few loads).
+template <std::size_t N>
+bool is(std::string_view k, const char (&literal)[N]) {
+  return k.size() == N - 1 && std::memcmp(k.data(), literal, N - 1) == 0;
+}
+
 Key key_of(std::string_view k) {
-  using namespace std::string_view_literals;
   switch (k.size()) {
-    case 2: return k == "id"sv ? kId : kUnknown;
-    case 3: return k == "tag"sv ? kTag : k == "set"sv ? kSet : kUnknown;
-    case 4: return k == "name"sv ? kName : kUnknown;
-    case 5: return k == "scale"sv ? kScale : kUnknown;
-    case 6: return k == "active"sv ? kActive : k == "prefab"sv ? kPrefab : kUnknown;
-    case 7: return k == "survive"sv ? kSurvive : k == "comment"sv ? kComment : kUnknown;
-    case 8: return k == "position"sv ? kPosition : k == "rotation"sv ? kRotation : k == "children"sv ? kChildren : kUnknown;
-    case 10: return k == "components"sv ? kComponents : kUnknown;
+    case 2: return is(k, "id") ? kId : kUnknown;
+    case 3: return is(k, "tag") ? kTag : is(k, "set") ? kSet : kUnknown;
+    case 4: return is(k, "name") ? kName : kUnknown;
+    case 5: return is(k, "scale") ? kScale : kUnknown;
+    case 6: return is(k, "active") ? kActive : is(k, "prefab") ? kPrefab : kUnknown;
+    case 7: return is(k, "survive") ? kSurvive : is(k, "comment") ? kComment : is(k, "include") ? kInclude : kUnknown;
+    case 8: return is(k, "position") ? kPosition : is(k, "rotation") ? kRotation : is(k, "children") ? kChildren : kUnknown;
+    case 10: return is(k, "components") ? kComponents : kUnknown;
     default: return kUnknown;
   }
 }
 
 struct Keys {
   const json* at[kKeyCount] = {};
+  unsigned seen = 0;     // the known keys present
+  bool unknown = false;  // a key outside the known ones
   const json* operator[](Key k) const { return at[k]; }
+  bool only(unsigned allowed) const { return !unknown && !(seen & ~allowed); }
 };
+
+// Every key of an entry in one pass; what kind of entry it is follows from the keys present.
+void gather_all(const json& o, Keys& keys) {
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const Key k = key_of(it.key());
+    if (k == kUnknown) {
+      keys.unknown = true;
+      continue;
+    }
+    keys.at[k] = &it.value();
+    keys.seen |= bit(k);
+  }
+}
 
 // Fills `keys` from `o`; returns the first key (in the file's key order) outside `allowed`, or
 // nullptr when all are allowed.
@@ -104,16 +126,64 @@ bool path_to(const json& root, const json* target, std::string& path) {
   return false;
 }
 
-// Appends "/<i>" to a path being built in place.
-void push_index(std::string& path, std::size_t i) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* d = end;
-  do *--d = static_cast<char>('0' + i % 10);
-  while ((i /= 10) != 0);
-  path += '/';
-  path.append(d, end);
+// A JSON number as a float that is finite (false for any other value).
+bool read_finite(const json& j, float& out) {
+  switch (j.type()) {
+    case json::value_t::number_float: out = static_cast<float>(j.get_ref<const json::number_float_t&>()); break;
+    case json::value_t::number_integer: out = static_cast<float>(j.get_ref<const json::number_integer_t&>()); break;
+    case json::value_t::number_unsigned: out = static_cast<float>(j.get_ref<const json::number_unsigned_t&>()); break;
+    default: return false;
+  }
+  return std::isfinite(out);
 }
+
+// The JSON path of what is being read, kept as its parts while the tree is walked: its text is
+// made only when an error names it, so reading thousands of entries builds no strings.
+class JsonPath {
+ public:
+  JsonPath() = default;
+  explicit JsonPath(const char* root) {
+    if (*root) push({root, 0});
+  }
+  std::size_t size() const { return size_; }
+  void resize(std::size_t n) { size_ = n; }  // only ever shorter: back to a length seen before
+  JsonPath& operator+=(const char* part) {  // a part such as "/children", which outlives the path
+    push({part, 0});
+    return *this;
+  }
+  void push_index(std::size_t i) { push({nullptr, i}); }
+  std::string str() const {
+    std::string s;
+    for (std::size_t i = 0; i < size_; ++i) {
+      const Part& p = parts_[i];
+      if (p.text) {
+        s += p.text;
+      } else {
+        s += '/';
+        s += std::to_string(p.index);
+      }
+    }
+    return s;
+  }
+  operator std::string() const { return str(); }
+  friend std::string operator+(const JsonPath& p, const char* s) { return p.str() + s; }
+  friend std::string operator+(const JsonPath& p, const std::string& s) { return p.str() + s; }
+
+ private:
+  struct Part {
+    const char* text;   // nullptr: a list index
+    std::size_t index;
+  };
+  void push(const Part& p) {
+    if (size_ < parts_.size()) parts_[size_] = p;
+    else parts_.push_back(p);
+    ++size_;
+  }
+  std::vector<Part> parts_;  // the first size_ are the path; the rest is room kept
+  std::size_t size_ = 0;
+};
+
+void push_index(JsonPath& path, std::size_t i) { path.push_index(i); }
 
 class Loader final : public LoadContext {
  public:
@@ -130,7 +200,7 @@ class Loader final : public LoadContext {
     includes_.insert(std::filesystem::weakly_canonical(file).string());
     prefetch_includes(file);
     root_ = &doc;
-    std::string path = "/objects";
+    JsonPath path("/objects");
     read_list(doc["objects"], f, path, nullptr, "", roots);
     return roots;
   }
@@ -143,8 +213,10 @@ class Loader final : public LoadContext {
     json inst = json::object();
     inst["prefab"] = p.name;
     root_ = &inst;
-    std::string path;
-    read_prefab_instance(inst, p.file.string(), path, nullptr, "", roots);
+    JsonPath path;
+    Keys keys;
+    gather_all(inst, keys);
+    read_prefab_instance(inst, keys, p.file.string(), path, nullptr, "", roots);
     return roots;
   }
 #pragma GCC diagnostic pop
@@ -254,7 +326,7 @@ class Loader final : public LoadContext {
 
   // `p` is the JSON path of what is being read, built in place: each call appends its part and
   // takes it off again before it returns.
-  void read_list(const json& list, const std::string& f, std::string& p, SceneObject* parent,
+  void read_list(const json& list, const std::string& f, JsonPath& p, SceneObject* parent,
                  const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!list.is_array()) fail(f, p, "a list of objects");
     const std::size_t len = p.size();
@@ -267,7 +339,7 @@ class Loader final : public LoadContext {
 
   // Children one level further down. The depth is bounded (across includes and prefabs too) so
   // that the recursive walks over the tree, here and in the world, stay well inside the stack.
-  void read_children(const json& list, const std::string& f, std::string& p, SceneObject* parent,
+  void read_children(const json& list, const std::string& f, JsonPath& p, SceneObject* parent,
                      const std::string& scope) {
     const std::size_t len = p.size();
     p += "/children";
@@ -279,15 +351,17 @@ class Loader final : public LoadContext {
     p.resize(len);
   }
 
-  void read_entry(const json& o, const std::string& f, std::string& p, SceneObject* parent,
+  void read_entry(const json& o, const std::string& f, JsonPath& p, SceneObject* parent,
                   const std::string& scope, std::vector<SceneObject*>& roots) {
     if (!o.is_object()) fail(f, p, "an object description");
-    if (o.contains("include")) return read_include(o, f, p, parent, scope, roots);
-    if (o.contains("prefab")) return read_prefab_instance(o, f, p, parent, scope, roots);
-    read_object(o, f, p, parent, scope, roots);
+    Keys keys;
+    gather_all(o, keys);
+    if (keys.seen & bit(kInclude)) return read_include(o, f, p, parent, scope, roots);
+    if (keys.seen & bit(kPrefab)) return read_prefab_instance(o, keys, f, p, parent, scope, roots);
+    read_object(o, keys, f, p, parent, scope, roots);
   }
 
-  void read_include(const json& o, const std::string& f, std::string& p, SceneObject* parent,
+  void read_include(const json& o, const std::string& f, JsonPath& p, SceneObject* parent,
                     const std::string& scope, std::vector<SceneObject*>& roots) {
     if (o.size() != 1 || !o["include"].is_string()) fail(f, p, "{\"include\": \"file.json\"} alone");
     const auto file = world_.assets_dir() / o["include"].get<std::string>();
@@ -302,26 +376,27 @@ class Loader final : public LoadContext {
       if (k != "objects" && k != "comment") fail(inc, "/" + k, "only \"objects\" (and \"comment\")");
     const json* outer = root_;
     root_ = &doc;
-    std::string path = "/objects";
+    JsonPath path("/objects");
     read_list(doc["objects"], inc, path, parent, scope, roots);
     root_ = outer;
     includes_.erase(key);
   }
 
-  void read_transform(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p) {
+  void read_transform(SceneObject* obj, const Keys& keys, const std::string& f, const JsonPath& p) {
+    // Read straight from the stored numbers: thousands of objects carry two or three of these.
     auto vec = [&](Key key, const char* name) {
-      const json& v = *keys[key];
-      auto finite = [&](std::size_t i) { return v[i].is_number() && std::isfinite(v[i].get<float>()); };
-      if (!v.is_array() || v.size() != 3 || !finite(0) || !finite(1) || !finite(2))
-        fail(f, p + "/" + name, "[x, y, z] numbers within float range");
-      return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+      const json::array_t* v = keys[key]->get_ptr<const json::array_t*>();
+      Vec3 out;
+      if (v && v->size() == 3 && read_finite((*v)[0], out.x) && read_finite((*v)[1], out.y) && read_finite((*v)[2], out.z))
+        return out;
+      fail(f, p + "/" + name, "[x, y, z] numbers within float range");
     };
     if (keys[kPosition]) obj->set_local_position(vec(kPosition, "position"));
     if (keys[kRotation]) obj->set_local_rotation(euler_degrees(vec(kRotation, "rotation")));
     if (keys[kScale]) obj->set_local_scale(vec(kScale, "scale"));
   }
 
-  void read_common(SceneObject* obj, const Keys& keys, const std::string& f, const std::string& p,
+  void read_common(SceneObject* obj, const Keys& keys, const std::string& f, const JsonPath& p,
                    const std::string& scope) {
     if (const json* id = keys[kId]) {
       if (!id->is_string() || id->get_ref<const std::string&>().empty()) fail(f, p + "/id", "a non-empty text id");
@@ -348,16 +423,22 @@ class Loader final : public LoadContext {
     read_transform(obj, keys, f, p);
   }
 
-  SceneObject* read_object(const json& o, const std::string& f, std::string& p, SceneObject* parent,
+  // `keys`: the object's keys, gathered by the caller.
+  SceneObject* read_object(const json& o, const Keys& keys, const std::string& f, JsonPath& p, SceneObject* parent,
                            const std::string& scope, std::vector<SceneObject*>& roots) {
-    Keys keys;
-    if (const std::string* bad = gather(o, kObjectKeys, keys))
-      fail(f, p + "/" + *bad, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
+    if (!keys.only(kObjectKeys)) {
+      Keys first;
+      if (const std::string* bad = gather(o, kObjectKeys, first))
+        fail(f, p + "/" + *bad, "an object key (id, name, tag, active, position, rotation, scale, survive, components, children)");
+    }
     if (!keys[kName]) fail(f, p + "/name", "a name for the object");
     SceneObject* obj = world_.create_object("", parent);
     created.push_back(obj);
     if (!parent) roots.push_back(obj);
     read_common(obj, keys, f, p, scope);
+    const json* children = keys[kChildren];
+    obj->reserve(keys[kComponents] && keys[kComponents]->is_array() ? keys[kComponents]->size() : 0,
+                 children && children->is_array() ? children->size() : 0);
     if (const json* cs = keys[kComponents]) {
       if (!cs->is_array()) fail(f, p + "/components", "a list of components");
       const std::size_t len = p.size();
@@ -370,11 +451,11 @@ class Loader final : public LoadContext {
       }
       p.resize(len);
     }
-    if (const json* children = keys[kChildren]) read_children(*children, f, p, obj, scope);
+    if (children) read_children(*children, f, p, obj, scope);
     return obj;
   }
 
-  void read_component(SceneObject* obj, const json& c, const std::string& f, const std::string& p, const std::string& scope) {
+  void read_component(SceneObject* obj, const json& c, const std::string& f, const JsonPath& p, const std::string& scope) {
     auto type = c.is_object() ? c.find("type") : c.end();
     if (!c.is_object() || type == c.end() || !type->is_string())
       fail(f, p, "a component {\"type\": \"Name\", fields...}");
@@ -408,11 +489,13 @@ class Loader final : public LoadContext {
     return kept;
   }
 
-  void read_prefab_instance(const json& o, const std::string& f, std::string& p, SceneObject* parent,
+  void read_prefab_instance(const json& o, const Keys& keys, const std::string& f, JsonPath& p, SceneObject* parent,
                             const std::string& scope, std::vector<SceneObject*>& roots) {
-    Keys keys;
-    if (const std::string* bad = gather(o, kInstanceKeys, keys))
-      fail(f, p + "/" + *bad, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
+    if (!keys.only(kInstanceKeys)) {
+      Keys first;
+      if (const std::string* bad = gather(o, kInstanceKeys, first))
+        fail(f, p + "/" + *bad, "a prefab instance key (prefab, id, name, tag, active, position, rotation, scale, set, children)");
+    }
     if (!keys[kPrefab]->is_string()) fail(f, p + "/prefab", "the path of a prefab file");
     const Prefab* pf = nullptr;
     pf = world_.assets().prefab(keys[kPrefab]->get_ref<const std::string&>());
@@ -426,8 +509,12 @@ class Loader final : public LoadContext {
     const bool wrapped = object != pf->root.end();
     const json* outer = root_;
     root_ = &pf->root;
-    std::string inner_path = wrapped ? "/object" : "";
-    SceneObject* obj = read_object(wrapped ? *object : pf->root, pf->file.string(), inner_path, parent, inner, r);
+    JsonPath inner_path(wrapped ? "/object" : "");
+    const json& root_object = wrapped ? *object : pf->root;
+    if (!root_object.is_object()) fail(pf->file.string(), inner_path, "an object description");
+    Keys root_keys;
+    gather_all(root_object, root_keys);
+    SceneObject* obj = read_object(root_object, root_keys, pf->file.string(), inner_path, parent, inner, r);
     root_ = outer;
     if (!parent) roots.push_back(obj);
     read_common(obj, keys, f, p, scope);  // the instance's id names its root in the outer scope

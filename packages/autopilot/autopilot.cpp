@@ -192,6 +192,9 @@ float Autopilot::yield_speed(const Vehicle& v, float dt) {
     for (const Seen& s : traffic_)
       if (s.object == o->ref() && dt > 0.0f) vel = (p - s.position) / dt;
     now.push_back({o->ref(), p, vel});
+    // Its heading, once per body rather than once per point of the line.
+    const bool moving = glm::length(vel) > 0.5f;
+    const Vec3 heading = moving ? glm::normalize(vel) : Vec3(0.0f);
     // The first place ahead on the line that the body is (or will be) within the corridor of.
     for (std::size_t i = segment_; i < points_.size(); ++i) {
       const float d = arc_[i] - progress_;
@@ -200,9 +203,7 @@ float Autopilot::yield_speed(const Vehicle& v, float dt) {
       // Traffic that runs along the road (sharing it) is judged where it is; traffic that
       // crosses it, also where it will be.
       const Vec3 dir = points_[std::min(i + 1, points_.size() - 1)] - points_[i > 0 ? i - 1 : 0];
-      const float along = glm::length(dir) > 1e-3f && glm::length(vel) > 0.5f
-                              ? std::fabs(glm::dot(glm::normalize(dir), glm::normalize(vel)))
-                              : 1.0f;
+      const float along = moving && glm::length(dir) > 1e-3f ? std::fabs(glm::dot(glm::normalize(dir), heading)) : 1.0f;
       const float foresee = along < 0.7f ? kForesee : 0.0f;
       bool blocks = false;
       for (float t = 0.0f; t <= foresee && !blocks; t += 0.5f) {

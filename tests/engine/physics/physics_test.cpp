@@ -567,6 +567,74 @@ TEST_F(Physics, MeshColliderTakesANewMesh) {
   EXPECT_NEAR(crate->position().y, 1.5f, 0.02f);
 }
 
+// A bumpy 8 x 8 grid: the tree over it has real depth. `bump` raises one corner near the middle.
+Mesh bumpy_mesh(float bump, bool inside_out) {
+  Mesh m;
+  for (int z = 0; z <= 8; ++z)
+    for (int x = 0; x <= 8; ++x)
+      m.positions.push_back(Vec3(x, 0.3f * std::sin(0.9f * x) * std::cos(0.7f * z) + (x == 4 && z == 4 ? bump : 0.0f), z));
+  std::vector<std::uint32_t> tris;
+  for (std::uint32_t z = 0; z < 8; ++z)
+    for (std::uint32_t x = 0; x < 8; ++x) {
+      const std::uint32_t i = z * 9 + x;
+      for (std::uint32_t t : {i, i + 9, i + 1, i + 1, i + 9, i + 10}) tris.push_back(t);
+    }
+  if (inside_out)
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3) std::swap(tris[i], tris[i + 1]);
+  m.submeshes = {tris};
+  return m;
+}
+
+// Mesh colliders with the same triangles share one tree (an inside-out copy, the same mesh
+// again after the first is gone); any other triangles or scale get their own, and every
+// collider is hit where its own triangles are.
+TEST_F(Physics, MeshCollidersShareTreesOnlyForTheSameTriangles) {
+  Mesh plain = bumpy_mesh(0.0f, false), flipped = bumpy_mesh(0.0f, true), raised = bumpy_mesh(3.0f, false);
+  auto place = [this](const char* name, Mesh* mesh, float x, float scale) {
+    SceneObject* o = world_->create_object(name);
+    o->set_position(Vec3(x, 0, 0));
+    o->set_local_scale(Vec3(scale));
+    o->add_component<MeshCollider>()->sharedMesh = mesh;
+    wake(o);
+    return o;
+  };
+  // The height of the surface under (x, z), from straight above.
+  auto height = [this](float x, float z) {
+    RaycastHit hit;
+    return physics().raycast(Vec3(x, 20, z), Vec3(0, -1, 0), 50.0f, hit) ? hit.point.y : -100.0f;
+  };
+  SceneObject* a = place("plain", &plain, 0.0f, 1.0f);
+  SceneObject* b = place("inside out", &flipped, 20.0f, 1.0f);
+  EXPECT_EQ(physics().triangle_trees().size(), 1u);
+  place("raised", &raised, 40.0f, 1.0f);
+  EXPECT_EQ(physics().triangle_trees().size(), 2u);
+  place("larger", &plain, 60.0f, 2.0f);
+  EXPECT_EQ(physics().triangle_trees().size(), 3u);
+  steps(1);
+  for (float x : {0.5f, 2.3f, 4.0f, 6.7f})
+    for (float z : {0.5f, 3.1f, 4.0f, 7.9f}) {
+      const float expect_y = 0.3f * std::sin(0.9f * x) * std::cos(0.7f * z);
+      EXPECT_NEAR(height(x, z), height(20.0f + x, z), 1e-5f) << x << ", " << z;
+      if (x == std::floor(x) && z == std::floor(z)) {
+        EXPECT_NEAR(height(x, z), expect_y, 1e-4f) << x << ", " << z;
+      }
+    }
+  // A level ray through the raised corner: a tree built for the flat mesh would miss it.
+  RaycastHit hit;
+  ASSERT_TRUE(physics().raycast(Vec3(30.0f, 2.0f, 4.0f), Vec3(1, 0, 0), 20.0f, hit));
+  EXPECT_NEAR(hit.point.x, 43.0f, 0.7f);
+  EXPECT_EQ(hit.collider->object().name(), "raised");
+  EXPECT_NEAR(height(60.0f + 2.0f * 4.0f, 2.0f * 4.0f), 2.0f * 0.3f * std::sin(3.6f) * std::cos(2.8f), 1e-4f);
+
+  world_->destroy(a);
+  world_->destroy(b);
+  steps(1);
+  place("plain again", &plain, 0.0f, 1.0f);
+  EXPECT_EQ(physics().triangle_trees().size(), 3u);
+  steps(1);
+  EXPECT_NEAR(height(4.0f, 4.0f), 0.3f * std::sin(3.6f) * std::cos(2.8f), 1e-4f);
+}
+
 TEST_F(Physics, FixedStepChangesAtRunTime) {
   SceneObject* o = box("stone", Vec3(0, 100, 0), Vec3(1), Body::Dynamic);
   auto* rb = o->get_component<RigidBody>();

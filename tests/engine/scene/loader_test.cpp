@@ -43,6 +43,7 @@ TEST_P(BadScene, FailsWithFilePathAndExpectation) {
   cw.write("loop1.json", R"({"objects": [{"include": "loop2.json"}]})");
   cw.write("loop2.json", R"({"objects": [{"include": "loop1.json"}]})");
   cw.write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "wait": "x"}]})");
+  cw.write("prefabs/list.json", R"({"object": [1, 2]})");
   const auto file = cw.write("bad.json", c.scene);
   const std::size_t before = cw.w().objects().size();
   try {
@@ -74,6 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"unknown object key", R"({"objects": [{"name": "a", "positon": [0, 0, 0]}]})", "/objects/0/positon",
                 "an object key"},
         BadFile{"bad prefab field", R"({"objects": [{"prefab": "prefabs/p.json"}]})", "/components/0/wait", "number"},
+        BadFile{"prefab object not an object", R"({"objects": [{"prefab": "prefabs/list.json"}]})",
+                "list.json: /object", "an object description"},
+        BadFile{"include and prefab", R"({"objects": [{"prefab": "prefabs/p.json", "include": "loop1.json"}]})",
+                "/objects/0", "alone"},
+        BadFile{"unknown instance key", R"({"objects": [{"prefab": "prefabs/p.json", "components": []}]})",
+                "/objects/0/components", "a prefab instance key"},
+        BadFile{"instance key on an object", R"({"objects": [{"name": "a", "set": {}}]})", "/objects/0/set",
+                "an object key"},
+        BadFile{"first of two unknown keys", R"({"objects": [{"name": "a", "zz": 1, "bb": 2}]})", "/objects/0/bb",
+                "an object key"},
         BadFile{"duplicate id", R"({"objects": [{"name": "a", "id": "x"}, {"name": "b", "id": "x"}]})", "/objects/1/id",
                 "used once"}),
     [](const auto& info) {
