@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -100,8 +101,13 @@ constexpr float kCoarseFrom[] = {45.0f, 110.0f};
 constexpr int kLevels = static_cast<int>(std::size(kCoarseFrom)) + 1;
 constexpr int kShadowLevel = 1;  // what casts into the sun's shadows, near or far
 
+// From the camera to the nearest point of an item's box (0 inside it).
+float box_distance(Vec3 eye, Vec3 centre, Vec3 extent) {
+  return glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
+}
+
 int detail_level(Vec3 eye, Vec3 centre, Vec3 extent) {
-  const float d = glm::length(glm::max(glm::abs(eye - centre) - extent, Vec3(0.0f)));
+  const float d = box_distance(eye, centre, extent);
   int level = 0;
   while (level + 1 < kLevels && d > kCoarseFrom[level]) ++level;
   return level;
@@ -271,7 +277,8 @@ std::unique_ptr<Mesh> RenderList::merged(const std::vector<int>& members, int le
   return batch_mesh;
 }
 
-void RenderList::push_item(Entry& e, Mesh* mesh, Vec3 eye, gl::SceneView& view, const glm::vec4 planes[6]) {
+void RenderList::push_item(Entry& e, Mesh* mesh, Vec3 eye, float fog_out, gl::SceneView& view,
+                           const glm::vec4 planes[6]) {
   const Mat4 model = e.object->world_matrix();
   Vec3 centre, extent;
   world_box(model, mesh->bounds_min, mesh->bounds_max, centre, extent);
@@ -279,7 +286,7 @@ void RenderList::push_item(Entry& e, Mesh* mesh, Vec3 eye, gl::SceneView& view, 
   // Whatever stands in the shadows' square casts, seen or not, so its shadow does not come and
   // go as the camera turns.
   const bool caster = casts_shadow(mat) && near_shadows(view.shadows, centre, extent);
-  const bool seen = visible(planes, centre, extent);
+  const bool seen = visible(planes, centre, extent) && box_distance(eye, centre, extent) < fog_out;
   if (!seen) ++stats_.culled;
   if (!seen && !caster) return;
   gl::DrawItem item;
@@ -354,6 +361,9 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
   view.shadows = gl::Shadows{true, eye.position() + eye.forward() * (shadow_radius * 0.6f), shadow_radius, 8.0f};
   glm::vec4 planes[6];
   frustum_planes(view.camera.projection(aspect) * view.camera.view, planes);
+  // Wholly past the fog's end an item is all fog colour, which the sky and the cleared screen
+  // already show there: not drawn.
+  const float fog_out = view.fog.enabled ? view.fog.end : std::numeric_limits<float>::infinity();
 
   // Pieces that moved, went or changed looks leave their patch; patches draw as one item.
   bool unmerged_still = false;
@@ -379,7 +389,7 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     if (!b->alive || !b->mesh) continue;
     const Material* mat = b->material;
     const bool caster = casts_shadow(mat) && near_shadows(view.shadows, b->centre, b->extent);
-    const bool seen = visible(planes, b->centre, b->extent);
+    const bool seen = visible(planes, b->centre, b->extent) && box_distance(eye.position(), b->centre, b->extent) < fog_out;
     if (!seen) ++stats_.culled;
     if (!seen && !caster) continue;
     gl::DrawItem item;
@@ -403,7 +413,7 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     if (e.batch >= 0 || !e.renderer->live()) continue;
     const Material* mat = e.renderer->sharedMaterial;
     if (mat && mat->surface == Surface::sky) continue;  // the sky pass paints it
-    if (Mesh* m = mesh_of(e.renderer)) push_item(e, m, eye.position(), view, planes);
+    if (Mesh* m = mesh_of(e.renderer)) push_item(e, m, eye.position(), fog_out, view, planes);
   }
   for (ParticleSystem* ps : particles_) {
     if (!ps->live() || !ps->is_playing()) continue;

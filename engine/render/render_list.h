@@ -68,7 +68,8 @@ class RenderList {
   void merge();
   void dissolve(int batch);
   std::unique_ptr<Mesh> merged(const std::vector<int>& members, int level) const;
-  void push_item(Entry& e, Mesh* mesh, Vec3 eye, gl::SceneView& view, const glm::vec4 planes[6]);
+  void push_item(Entry& e, Mesh* mesh, Vec3 eye, float fog_out, gl::SceneView& view,
+                 const glm::vec4 planes[6]);
 
   GpuCache& gpu_;
   std::vector<Entry> entries_;

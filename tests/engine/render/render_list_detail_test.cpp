@@ -1,6 +1,6 @@
 // Rounded shapes far from the camera are drawn with fewer sides, on their own and merged into
 // patches of scenery, and cast their shadows with one shape; a mesh changed after it was made
-// keeps its own shape at any distance.
+// keeps its own shape at any distance. What lies wholly in the fog is not drawn at all.
 // The suite's name starts with RenderGl like the other tests that need the GL driver, whose
 // leaks at exit are not ours.
 #include <gtest/gtest.h>
@@ -137,6 +137,27 @@ TEST_F(RenderGlDetail, MergedPatchesDrawWithFewerSidesFarAway) {
   eye_->set_position({0, 0, 0});
   frames(1);
   EXPECT_EQ(drawn_at({0, 0, 0}), near);
+}
+
+// Wholly past the fog's end a thing is all fog colour, as the sky and the cleared screen are
+// there: it is not drawn. What reaches back into the fog, or stands in clear air, still is.
+TEST_F(RenderGlDetail, WhatLiesWhollyInTheFogIsNotDrawn) {
+  SceneObject* sun = w().create_object("Sun");
+  auto* light = sun->add_component<DirectionalLight>();
+  light->fogStart = 50.0f;
+  light->fogEnd = 100.0f;
+  w().adopt(sun);
+  Mesh* box = w().assets().mesh("box");
+  for (float z : {40.0f, 100.5f, 101.5f, 300.0f}) piece(box, {0, 0, z}, true);  // 1 m from centre to face
+  frames(1);
+  const struct {
+    float z;
+    bool drawn;
+  } cases[] = {{40, true}, {100.5f, true}, {101.5f, false}, {300, false}};
+  for (const auto& c : cases) EXPECT_EQ(drawn_at({0, 0, c.z}) != 0, c.drawn) << c.z;
+  light->fogEnd = 400.0f;
+  frames(1);
+  EXPECT_NE(drawn_at({0, 0, 300}), 0u);
 }
 
 TEST_F(RenderGlDetail, AMeshChangedAfterItWasMadeKeepsItsShapeFarAway) {
