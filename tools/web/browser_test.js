@@ -14,6 +14,8 @@ const path = require('path');
 const { Browser } = require('./chromium.js');
 
 const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+// SLOWDOWN=N runs every page N times slower (Chromium's CPU throttling), to try the waits.
+const slowdown = Math.max(1, Number(process.env.SLOWDOWN) || 1);
 const results = [];
 function check(name, ok, detail) {
   results.push({ name, ok });
@@ -23,8 +25,8 @@ function check(name, ok, detail) {
 // Bounds, far above what a loaded two-core machine needs (the whole test takes a few minutes).
 const START = 180000;      // a page load to the menu, or the menu to a level's driving controls
 const STEP = 60000;        // a panel opening, a tap or a pad's press taking effect, a save stored
-const RUN = 900000;        // one headless level or scenario run in a page
-const WHOLE = 45 * 60000;  // the whole test: a hung browser fails it instead of holding CI
+const RUN = 300000;        // one headless level or scenario run in a page
+const WHOLE = 20 * 60000;  // the whole test: a hung browser fails it instead of holding CI
 let doing = 'starting Chromium';  // named when the whole test runs out of time
 
 // A wait that ran out: its message names what did not happen.
@@ -122,7 +124,8 @@ function centre(r) { return { x: r.x + r.w / 2, y: r.y + r.h / 2 }; }
 const green = c => c[1] > 120 && c[1] > c[0] + 40 && c[1] > c[2] + 40;
 
 async function main(browser) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true, isMobile: false });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true, isMobile: false,
+                                                  slowdown });
 
   // The menu, and a tap on Play.
   await group('the menu, a link, sound, Play and a save in the 1280x720 page', async () => {
@@ -325,7 +328,7 @@ async function main(browser) {
       const r = document.getElementById('again').getBoundingClientRect();
       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
     });
-    await page.load(() => page.touchscreen.tap(again.x, again.y), START);
+    await page.load(() => page.click(again.x, again.y), START);
     await until(page, 'the game module started again', () => window.route20 !== undefined, null, START);
     await ready(page, 'PlayButton', config.rects.PlayButton, START);
     const levels = await page.evaluate(() => {
@@ -341,7 +344,7 @@ async function main(browser) {
   for (const [w, h, name] of [[390, 844, 'portrait_390x844'], [844, 390, 'landscape_844x390']]) {
     await group(`a ${w}x${h} phone page`, async () => {
       const phone = await browser.newContext({ viewport: { width: w, height: h }, hasTouch: true, isMobile: true,
-                                               deviceScaleFactor: 1 });
+                                               deviceScaleFactor: 1, slowdown });
       const page = await phone.newPage();
       const r = config.phoneRects[`${w}x${h}`];
       await openMenu(page, r);
