@@ -9,10 +9,10 @@
 #include "app/desktop/desktop.h"
 #include "app/level_run.h"
 #include "app/options.h"
+#include "app/registry.h"
 #ifdef __EMSCRIPTEN__
 #include "app/web/browser_run.h"
 #endif
-#include "app/registry.h"
 #include "game/shell/scenes.h"
 #include "packages/autopilot/autopilot.h"
 #include "engine/audio/sdl_mixer_audio.h"
@@ -145,7 +145,6 @@ int run_window(const Options& o) {
   }
   return 0;
 }
-
 
 }  // namespace
 
