@@ -4,15 +4,15 @@
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include "app/console.h"
 #include "app/desktop/desktop.h"
 #include "app/level_run.h"
 #include "app/options.h"
 #include "app/registry.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/browser_run.h"
+#endif
 #include "game/shell/scenes.h"
 #include "packages/autopilot/autopilot.h"
 #include "engine/audio/sdl_mixer_audio.h"
@@ -146,36 +146,6 @@ int run_window(const Options& o) {
   return 0;
 }
 
-#ifdef __EMSCRIPTEN__
-// In a browser the page owns the loop: one game frame per animation frame, with the world and
-// the window kept for as long as the page is open.
-struct BrowserRun {
-  std::unique_ptr<World> world;
-  std::unique_ptr<Desktop> desktop;
-};
-
-void browser_frame(void* p) {
-  auto* run = static_cast<BrowserRun*>(p);
-  run->desktop->poll();
-  run->desktop->frame();
-  EM_ASM({ if (Module.afterFrame) Module.afterFrame(); });  // saves reach the browser's storage
-}
-
-int run_browser(const Options& o) {
-  auto* run = new BrowserRun;  // never freed: it lives as long as the page
-  run->world = make_world(o, true);
-  try {
-    run->desktop = std::make_unique<Desktop>(*run->world, o);
-  } catch (const std::runtime_error& e) {
-    std::cerr << "route20: cannot start drawing (" << e.what() << ")\n";
-    return 1;
-  }
-  if (o.autopilot) Autopilot::set_enabled(*run->world, true);
-  emscripten_set_main_loop_arg(browser_frame, run, 0, 0);
-  return 0;
-}
-#endif
-
 }  // namespace
 
 int run_app(int argc, char** argv) {
@@ -196,7 +166,7 @@ int run_app(int argc, char** argv) {
   }
   try {
 #ifdef __EMSCRIPTEN__
-    if (!opts->headless) return run_browser(*opts);
+    if (!opts->headless) return run_browser(*opts, make_world(*opts, true));
 #endif
     return opts->headless ? run_headless(*opts) : run_window(*opts);
   } catch (const SceneError& e) {

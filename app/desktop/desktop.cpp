@@ -243,6 +243,8 @@ void Desktop::screenshot(const std::string& file) { impl_->shot = file; }
 
 double Desktop::frame_seconds() const { return impl_->frame_s; }
 
+int Desktop::gamepads() const { return impl_->pads.connected(); }
+
 bool Desktop::window_rect(const std::string& name, float& x, float& y, float& w, float& h) const {
   const SceneObject* o = impl_->world.find(name);
   UiRect::Box b;

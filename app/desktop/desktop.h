@@ -23,6 +23,7 @@ class Desktop {
   // Writes a PNG of the next frame drawn.
   void screenshot(const std::string& file);
   double frame_seconds() const;  // real duration of the last frame
+  int gamepads() const;  // gamepads plugged in and opened
   // Where a user-interface object was drawn last, in window coordinates (for clicking it).
   bool window_rect(const std::string& name, float& x, float& y, float& w, float& h) const;
 

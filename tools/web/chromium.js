@@ -40,7 +40,10 @@ class Browser {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'route20-chromium-'));
     const all = ['--headless', '--remote-debugging-pipe', '--user-data-dir=' + profile, '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
-      '--disable-default-apps', '--mute-audio', ...args, 'about:blank'];
+      '--disable-default-apps', '--mute-audio',
+      // The pages come from 127.0.0.1; no name is looked up, so a link the game opens (a new
+      // tab) is seen at once and never waits on, or reaches, the outside world.
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1', ...args, 'about:blank'];
     // Chromium's own sandbox cannot start as root; any other user keeps it.
     if (process.getuid && process.getuid() === 0) all.push('--no-sandbox');
     const proc = spawn(executable, all, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
@@ -124,6 +127,8 @@ class Context {
     const { width, height } = this.options.viewport;
     await page.setViewportSize({ width, height });
     if (this.options.hasTouch) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    // A slower machine, to try a test's waits: the page's own work runs this many times slower.
+    if (this.options.slowdown > 1) await page.send('Emulation.setCPUThrottlingRate', { rate: this.options.slowdown });
     return page;
   }
 
@@ -222,9 +227,16 @@ class Page {
 
   // Fingers: touches(type, [{x, y, id}]) as a touch screen sends them.
   touches(type, points) { return this.send('Input.dispatchTouchEvent', { type, touchPoints: points }); }
-  async tap(x, y) {
-    await this.touches('touchStart', [{ x, y, id: 0 }]);
-    await this.touches('touchEnd', []);
+  // A tap's two halves go out together: waiting for the first's answer on a loaded machine
+  // could hold the finger down long enough for a long press, which lets no link or sound start.
+  tap(x, y) {
+    return Promise.all([this.touches('touchStart', [{ x, y, id: 0 }]), this.touches('touchEnd', [])]);
+  }
+  // A mouse click, for the page's own buttons.
+  click(x, y) {
+    const at = { x, y, button: 'left', clickCount: 1 };
+    return Promise.all([this.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...at }),
+                        this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at })]);
   }
 
   async close() {

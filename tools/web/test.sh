@@ -2,7 +2,8 @@
 # The browser test: builds the web version (tools/web/build.sh), gets the expected output from
 # the desktop build's headless runs (build/route20), serves build-web on 127.0.0.1 and drives
 # Debian's Chromium from Node.js. Prints "N passed, N failed"; exits 1 on a failure.
-# SHOTS=DIR also writes the web screenshots there.
+# SHOTS=DIR also writes the web screenshots there; SLOWDOWN=N runs the pages N times slower (to
+# try the test's waits as a slow machine would).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web/build.sh
@@ -13,7 +14,9 @@ dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installe
 command -v node >/dev/null || need+=(nodejs)
 if [ ${#need[@]} -gt 0 ]; then
   as_root=(); [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+  install=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}")
+  # A machine whose package lists are missing or stale gets them first.
+  "${install[@]}" || { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq && "${install[@]}"; }
 fi
 chromium=${CHROMIUM:-$(command -v chromium || true)}
 [ -x "$chromium" ] || { echo "No Chromium found (set CHROMIUM to its path)" >&2; exit 1; }

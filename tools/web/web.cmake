@@ -44,7 +44,7 @@ function(r20_web_program target)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sMODULARIZE=1 -sEXPORT_NAME=createRoute20 -sEXIT_RUNTIME=0
-    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain -sINVOKE_RUN=1
+    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain,ccall -sINVOKE_RUN=1
     # SDL's audio needs these two from Emscripten's JS library (a port build would add them).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library_funcs.json
     -lidbfs.js
