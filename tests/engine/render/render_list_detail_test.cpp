@@ -5,17 +5,15 @@
 // leaks at exit are not ours.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/components.h"
-#include "engine/render/gl/renderer.h"
-#include "engine/render/gl/window.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/render_list.h"
 #include "engine/scene/assets.h"
+#include "tests/engine/render/hidden_renderer.h"
 #include "tests/helpers/launch.h"
 
 namespace r20::test {
@@ -31,16 +29,8 @@ namespace {
 class RenderGlDetail : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      window_ = std::make_unique<gl::Window>(gl::WindowOptions{.title = "detail test", .width = 64,
-                                                               .height = 64, .resizable = false,
-                                                               .vsync = false, .hidden = true});
-      renderer_ = std::make_unique<gl::Renderer>(*window_);
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no GL device: " << e.what();
-    }
-    gpu_ = std::make_unique<GpuCache>(*renderer_);
+    if (!gl_.renderer) GTEST_SKIP() << "no GL device: " << gl_.error;
+    gpu_ = std::make_unique<GpuCache>(*gl_.renderer);
     list_ = std::make_unique<RenderList>(*gpu_);
     eye_ = w().create_object("Eye");
     eye_->add_component<Camera>();  // looking along +z
@@ -71,9 +61,8 @@ class RenderGlDetail : public testing::Test {
   }
   gl::MeshId id(Mesh* m) { return gpu_->mesh(m); }
 
+  HiddenRenderer gl_{"detail test"};
   Launch launch_;
-  std::unique_ptr<gl::Window> window_;
-  std::unique_ptr<gl::Renderer> renderer_;
   std::unique_ptr<GpuCache> gpu_;
   std::unique_ptr<RenderList> list_;
   SceneObject* eye_ = nullptr;

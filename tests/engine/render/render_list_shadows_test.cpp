@@ -5,17 +5,15 @@
 // leaks at exit are not ours.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/components.h"
-#include "engine/render/gl/renderer.h"
-#include "engine/render/gl/window.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/render_list.h"
 #include "engine/scene/assets.h"
+#include "tests/engine/render/hidden_renderer.h"
 #include "tests/helpers/launch.h"
 
 namespace r20::test {
@@ -29,17 +27,8 @@ void Drifter::reflect(TypeBuilder<Drifter>&) {}
 namespace {
 
 TEST(RenderGlList, CastersDoNotDependOnTheViewAndMoversAreMarked) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::unique_ptr<gl::Window> window;
-  std::unique_ptr<gl::Renderer> renderer;
-  try {
-    window = std::make_unique<gl::Window>(gl::WindowOptions{.title = "render list test", .width = 64,
-                                                            .height = 64, .resizable = false,
-                                                            .vsync = false, .hidden = true});
-    renderer = std::make_unique<gl::Renderer>(*window);
-  } catch (const std::exception& e) {
-    GTEST_SKIP() << "no GL device: " << e.what();
-  }
+  HiddenRenderer gl("render list test");
+  if (!gl.renderer) GTEST_SKIP() << "no GL device: " << gl.error;
   Launch l;
   World& w = l.world();
   Mesh* box = w.assets().mesh("box");
@@ -60,7 +49,7 @@ TEST(RenderGlList, CastersDoNotDependOnTheViewAndMoversAreMarked) {
   piece("driving", {3, 0, 12}, true);
   piece("driving away", {3, 0, -12}, true);
 
-  GpuCache gpu(*renderer);
+  GpuCache gpu(*gl.renderer);
   RenderList list(gpu);
   gl::SceneView view;
   Color background;
