@@ -208,35 +208,6 @@ void main() { o_colour = vec4(1.0); }
 ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     : shadow_program_("shadow", kShadowVertex, kShadowFragment),
       shadow_size_(shadow_map_size) {
-  for (int i = 0; i < kShadings; ++i) {
-    Shading& v = shading_[i];
-    const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
-                                 std::to_string((i >> 3) & 1) + "\n#define FOGGED " +
-                                 std::to_string(i & kFogless ? 0 : 1) + "\n#define RECEIVES " +
-                                 std::to_string(i & kUnshadowed ? 0 : 1) + "\n#define BORDER_LIT " +
-                                 std::to_string(kBorderLit ? 1 : 0) + "\n" + kFragment;
-    v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
-    const Program& p = v.program;
-    v.model = p.uniform("u_model");
-    v.normal_matrix = p.uniform("u_normal_matrix");
-    v.view_proj = p.uniform("u_view_proj");
-    v.to_shadow_map = p.uniform("u_to_shadow_map");
-    v.camera = p.uniform("u_camera");
-    v.colour = p.uniform("u_colour");
-    v.unlit = p.uniform("u_unlit");
-    v.uv_scale = p.uniform("u_uv_scale");
-    v.time = p.uniform("u_time");
-    v.to_light = p.uniform("u_to_light");
-    v.light_colour = p.uniform("u_light_colour");
-    v.ambient = p.uniform("u_ambient");
-    v.fog_colour = p.uniform("u_fog_colour");
-    v.fog_range = p.uniform("u_fog_range");
-    v.lit_base = p.uniform("u_lit_base");
-    v.lit_sun = p.uniform("u_lit_sun");
-    v.fog_less_base = p.uniform("u_fog_less_base");
-    v.texture = p.uniform("u_texture");
-    v.shadow = p.uniform("u_shadow");
-  }
   s_model_ = shadow_program_.uniform("u_model");
   s_light_view_proj_ = shadow_program_.uniform("u_light_view_proj");
 
@@ -253,6 +224,41 @@ ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
       kept_fbo_ = kept_map_ = shadow_fbo_ = shadow_map_ = 0;
     }
   }
+}
+
+ScenePass::Shading& ScenePass::shading_at(int i) {
+  Shading& v = shading_[i];
+  if (v.program.id() != 0) return v;
+  const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
+                               std::to_string(i & kTextured ? 1 : 0) + "\n#define FOGGED " +
+                               std::to_string(i & kFogless ? 0 : 1) + "\n#define RECEIVES " +
+                               std::to_string(i & kUnshadowed ? 0 : 1) + "\n#define BORDER_LIT " +
+                               std::to_string(kBorderLit ? 1 : 0) + "\n" + kFragment;
+  v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
+  const Program& p = v.program;
+  v.model = p.uniform("u_model");
+  v.normal_matrix = p.uniform("u_normal_matrix");
+  v.view_proj = p.uniform("u_view_proj");
+  v.to_shadow_map = p.uniform("u_to_shadow_map");
+  v.camera = p.uniform("u_camera");
+  v.colour = p.uniform("u_colour");
+  v.unlit = p.uniform("u_unlit");
+  v.uv_scale = p.uniform("u_uv_scale");
+  v.time = p.uniform("u_time");
+  v.to_light = p.uniform("u_to_light");
+  v.light_colour = p.uniform("u_light_colour");
+  v.ambient = p.uniform("u_ambient");
+  v.fog_colour = p.uniform("u_fog_colour");
+  v.fog_range = p.uniform("u_fog_range");
+  v.lit_base = p.uniform("u_lit_base");
+  v.lit_sun = p.uniform("u_lit_sun");
+  v.fog_less_base = p.uniform("u_fog_less_base");
+  v.texture = p.uniform("u_texture");
+  v.shadow = p.uniform("u_shadow");
+  glUseProgram(p.id());
+  glUniform1i(v.texture, 0);
+  glUniform1i(v.shadow, 1);
+  return v;
 }
 
 bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const {
@@ -457,6 +463,27 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   opaque_.clear();
   blended_.clear();
   const glm::vec3 camera = glm::inverse(view.camera.view)[3];
+  const bool shadowed = view.shadows.enabled && shadow_fbo_ != 0 && (passes & pass_shadows);
+  glm::mat4 light_view_proj{1.0f};
+  if (shadowed) light_view_proj = draw_shadows(view, meshes, stats);
+  // The shadow map's square is 2 across in the light's clip space (an orthographic projection).
+  const float to_map = 1.0f / std::max(view.shadows.radius, 1.0f);
+  // How each item is shaded: its surface, whether it has a picture, takes fog and takes shadows.
+  const auto shading_of = [&](const DrawItem& it, glm::vec3 centre, float reach) {
+    // Fog is nothing nearer than its start: an item all of whose bounds lie that near is drawn
+    // by a program without it (the same picture, and most of the scenery near the road).
+    const bool fogless = !view.fog.enabled || glm::distance(centre, camera) + reach < view.fog.start;
+    bool receives = shadowed && !it.unlit;
+    if (receives) {
+      const glm::vec4 p = light_view_proj * glm::vec4(centre, 1.0f);
+      const float r = reach * to_map;
+      receives = std::abs(p.x) - r < 1.0f && std::abs(p.y) - r < 1.0f;
+    }
+    const bool textured = it.texture < textures.size() && textures[it.texture] && it.texture != 0;
+    return (static_cast<int>(it.surface) & 7) | (textured ? kTextured : 0) |
+           (fogless ? kFogless : 0) |
+           (receives ? 0 : kUnshadowed);
+  };
   for (std::uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     if (it.mesh == 0 || it.mesh >= meshes.size() || meshes[it.mesh].vao == 0) {
@@ -465,13 +492,11 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     }
     if (it.shadow_only) continue;
     const auto [centre, reach] = bounds(it, meshes[it.mesh]);
-    // Fog is nothing nearer than its start: an item all of whose bounds lie that near is drawn by
-    // a program without it (the same picture, and most of the scenery near the road).
-    const bool fogless = !view.fog.enabled || glm::distance(centre, camera) + reach < view.fog.start;
+    const int shading = shading_of(it, centre, reach);
     if (it.colour.a < 1.0f) {
-      blended_.push_back({(view.camera.view * it.model[3]).z, i, fogless});
+      blended_.push_back({(view.camera.view * it.model[3]).z, i, shading});
     } else {
-      // Grouped by surface and texture to cut state changes, then nearest first, so that what
+      // Grouped by program and texture to cut state changes, then nearest first, so that what
       // stands behind fails the depth test before it is shaded.
       const float z = std::max((view.camera.view * glm::vec4(centre, 1.0f)).z, 0.0f);
       // A float that is not negative orders as its bits do; the top 24 of 31 are plenty here.
@@ -481,11 +506,12 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       // The ground and other backdrops far bigger than the view's surroundings go last of all:
       // drawn early they would be shaded under every road and thing that stands on them.
       const bool backdrop = reach > kBackdropReach;
-      const std::uint64_t surface = static_cast<std::uint64_t>(it.surface) | (it.unlit ? 0x40u : 0u) |
-                                    (backdrop ? 0x80u : 0u);
-      opaque_.push_back({(surface << 56) | (std::uint64_t{it.texture & 0xffffu} << 40) | (depth << 16) |
+      // Programs without fog first: they draw what is near.
+      const std::uint64_t group = (backdrop ? 0x100u : 0u) | (it.unlit ? 0x80u : 0u) |
+                                  static_cast<std::uint64_t>(shading ^ kFogless);
+      opaque_.push_back({(group << 55) | (std::uint64_t{it.texture & 0x7fffu} << 40) | (depth << 16) |
                              (it.mesh & 0xffffu),
-                         i, fogless});
+                         i, shading});
     }
   }
   std::stable_sort(opaque_.begin(), opaque_.end(),
@@ -494,9 +520,6 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   std::stable_sort(blended_.begin(), blended_.end(),
                    [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
 
-  const bool shadowed = view.shadows.enabled && shadow_fbo_ != 0 && (passes & pass_shadows);
-  glm::mat4 light_view_proj{1.0f};
-  if (shadowed) light_view_proj = draw_shadows(view, meshes, stats);
   // Clip space (-1..1) to the map's texture coordinates and depth (0..1).
   const glm::mat4 to_shadow_map = glm::translate(glm::mat4{1.0f}, glm::vec3{0.5f}) *
                                   glm::scale(glm::mat4{1.0f}, glm::vec3{0.5f}) * light_view_proj;
@@ -524,10 +547,10 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   to_light = glm::length(to_light) > 0.0f ? glm::normalize(to_light) : glm::vec3{0, 1, 0};
   const float span = view.fog.end - view.fog.start;
   const float fog_scale = view.fog.enabled ? (span > 1e-4f ? 1.0f / span : 1e4f) : 0.0f;
-  for (const Shading& v : shading_) {
-    glUseProgram(v.program.id());
-    glUniform1i(v.texture, 0);
-    glUniform1i(v.shadow, 1);
+  ++frame_;
+  // Set on each program the first time it is bound this frame.
+  const auto set_frame_uniforms = [&](Shading& v) {
+    v.frame = frame_;
     glUniformMatrix4fv(v.to_shadow_map, 1, GL_FALSE, glm::value_ptr(to_shadow_map));
     glUniformMatrix4fv(v.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniform3fv(v.camera, 1, glm::value_ptr(camera));
@@ -537,33 +560,22 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glUniform3fv(v.fog_colour, 1, glm::value_ptr(view.fog.colour));
     glUniform1f(v.time, view.time);
     glUniform2f(v.fog_range, view.fog.start, fog_scale);
-  }
+  };
 
   GLuint bound_vao = 0, bound_tex = ~0u;
   int bound_shading = -1, bound_unlit = -1;
   glm::vec4 bound_colour{-1.0f};
   glm::vec2 bound_uv{-1.0f};
   bool front_cw = true;
-  const Shading* v = nullptr;
-  // The shadow map's square is 2 across in the light's clip space (an orthographic projection).
-  const float to_map = 1.0f / std::max(view.shadows.radius, 1.0f);
-  const auto receives = [&](const DrawItem& it, const GpuMesh& m) {
-    if (!shadowed || it.unlit) return false;
-    const auto [centre, reach] = bounds(it, m);
-    const glm::vec4 p = light_view_proj * glm::vec4(centre, 1.0f);
-    const float r = reach * to_map;
-    return std::abs(p.x) - r < 1.0f && std::abs(p.y) - r < 1.0f;
-  };
-  auto draw_one = [&](const DrawItem& it, bool fogless) {
+  Shading* v = nullptr;
+  auto draw_one = [&](const DrawItem& it, int shading) {
     const GpuMesh& m = meshes[it.mesh];
-    const GLuint tex =
-        it.texture < textures.size() && textures[it.texture] ? textures[it.texture] : textures[0];
-    const int shading = (static_cast<int>(it.surface) & 7) | (tex != textures[0] ? 8 : 0) |
-                        (fogless ? kFogless : 0) | (receives(it, m) ? 0 : kUnshadowed);
+    const GLuint tex = shading & kTextured ? textures[it.texture] : textures[0];
     if (shading != bound_shading) {
       bound_shading = shading;
-      v = &shading_[shading];
+      v = &shading_at(shading);
       glUseProgram(v->program.id());
+      if (v->frame != frame_) set_frame_uniforms(*v);
       bound_colour = glm::vec4{-1.0f};
       bound_uv = glm::vec2{-1.0f};
       bound_unlit = -1;
@@ -604,7 +616,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (passes & pass_opaque)
-    for (const Opaque& o : opaque_) draw_one(items[o.item], o.fogless);
+    for (const Opaque& o : opaque_) draw_one(items[o.item], o.shading);
   if (sky) {
     sky_.draw(view, view_proj, to_light);
     bound_vao = 0;
@@ -613,7 +625,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
   glEnable(GL_BLEND);
   if (passes & pass_blended)
-    for (const Blended& o : blended_) draw_one(items[o.item], o.fogless);
+    for (const Blended& o : blended_) draw_one(items[o.item], o.shading);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);

@@ -30,16 +30,22 @@ class ScenePass {
   void draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
             const TextureTable& textures, FrameStats& stats, unsigned passes);
 
+  // The program for one way of shading (surface | kTextured | kFogless | kUnshadowed), built
+  // the first time it is asked for: most are never drawn with.
+  static constexpr int kTextured = 8, kFogless = 16, kUnshadowed = 32;
+  static constexpr int kShadings = 64;
+  const Program& shading_program(int shading) { return shading_at(shading).program; }
+
  private:
   struct Opaque {
-    std::uint64_t key;  // surface, texture, distance, then mesh
+    std::uint64_t key;  // backdrop or not, unlit or not, program, texture, distance, then mesh
     std::uint32_t item;
-    bool fogless;  // all of it nearer than the fog's start
+    int shading;  // the program's index
   };
   struct Blended {
     float depth;  // eye-space z: larger is farther
     std::uint32_t item;
-    bool fogless;
+    int shading;
   };
   bool make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const;
   glm::mat4 draw_shadows(const SceneView& view, const MeshTable& meshes, FrameStats& stats);
@@ -47,14 +53,15 @@ class ScenePass {
   // One program per surface, with and without a texture: a software driver runs every branch
   // of a shader for every pixel, so each gets only its own work, chosen when it is built.
   struct Shading {
-    Program program;
+    Program program;  // 0 until first used
+    std::uint64_t frame = 0;  // the last frame its frame-wide uniforms were set for
     GLint model, normal_matrix, view_proj, to_shadow_map, camera, colour, unlit, uv_scale, time,
         to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, lit_base, lit_sun,
         fog_less_base;
   };
-  static constexpr int kFogless = 16, kUnshadowed = 32;
-  static constexpr int kShadings = 64;  // surface | 8 when textured | kFogless | kUnshadowed
+  Shading& shading_at(int shading);
   Shading shading_[kShadings];
+  std::uint64_t frame_ = 0;
   Program shadow_program_;
   SkyPass sky_;
   GLint s_model_, s_light_view_proj_;

@@ -18,6 +18,7 @@
 
 #include "engine/render/gl/image_io.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/render/gl/scene_pass.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/scene/primitives.h"
@@ -161,6 +162,18 @@ TEST_F(RenderGl, RedBoxAndWhiteText) {
   EXPECT_GT(text.z - text.x, 20);  // two digits at 28 px
   EXPECT_GT(text.w - text.y, 14);
   EXPECT_EQ(r().frame_stats().draw_calls, 2);  // the box, then one batch of overlay
+}
+
+// The scene's programs are built as they are first drawn with, some only in a rare moment of
+// play (a textured fire out of the shadows' reach, say): every one of them must build.
+TEST_F(RenderGl, EveryWayOfShadingBuilds) {
+  ScenePass pass(64, false);
+  for (int i = 0; i < ScenePass::kShadings; ++i) {
+    SCOPED_TRACE(i);
+    GLuint id = 0;
+    EXPECT_NO_THROW(id = pass.shading_program(i).id());
+    EXPECT_NE(id, 0u);
+  }
 }
 
 TEST_F(RenderGl, ShadingFollowsTheLight) {
