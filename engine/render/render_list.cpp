@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -206,6 +207,10 @@ void RenderList::merge() {
     const Mesh* m = mesh_of(e.renderer);
     const Material* mat = e.renderer->sharedMaterial;
     if (!m || (mat && (mat->surface == Surface::sky || mat->color.a < 1.0f))) continue;
+    // A piece wider than a patch (the ground) would only make its patch's bounds vast.
+    Vec3 centre, extent;
+    world_box(e.object->world_matrix(), m->bounds_min, m->bounds_max, centre, extent);
+    if (std::max(extent.x, extent.z) > 0.5f * kPatch) continue;
     const Vec3 p = e.object->world_matrix()[3];
     groups[{mat, static_cast<int>(std::floor(p.x / kPatch)), static_cast<int>(std::floor(p.z / kPatch))}]
         .push_back(static_cast<int>(i));
@@ -305,7 +310,56 @@ void RenderList::push_item(Entry& e, Mesh* mesh, Vec3 eye, float fog_out, gl::Sc
   else if (e.quiet_frames < kQuietFrames) ++e.quiet_frames;
   item.moving = !e.still && e.quiet_frames < kQuietFrames;
   if (item.surface == gl::Surface::road) item.uv_scale = Vec2(1.0f, e.object->local_scale().z);
+  if (seen && split_ground(item, *mesh, mat, eye, view, planes, fog_out)) return;
   view.items.push_back(item);
+}
+
+// The ground's fog costs a software driver dearly at every pixel, although most of what shows
+// of it lies nearer than where the fog starts. A wide, flat, plain box is drawn in pieces: a
+// square about the camera small enough to need no fog, and four strips around it, each culled
+// on its own. The pieces overlap a little so no seam can open between them; where they do, both
+// show the same colours, there being no fog so near.
+bool RenderList::split_ground(const gl::DrawItem& whole, const Mesh& mesh, const Material* mat, Vec3 eye,
+                              gl::SceneView& view, const glm::vec4 planes[6], float fog_out) {
+  if (!view.fog.enabled || mesh.shape != "box" || mesh.version != mesh.coarse_for) return false;
+  if ((mat && mat->texture) || whole.surface == gl::Surface::road) return false;  // uvs per face
+  const Mat4& model = whole.model;
+  const Vec3 top = Vec3(model * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
+  const float sx = glm::length(Vec3(model[0])), sz = glm::length(Vec3(model[2]));
+  // Within the fog's start, seen from the eye's height above the top, by the reach the scene
+  // pass measures (the sum of its half sides).
+  const float half = (view.fog.start - std::abs(eye.y - top.y) - 1.0f) * 0.48f;
+  if (half < 8.0f || sx < 4.0f * half || sz < 4.0f * half) return false;
+  const Vec3 local = Vec3(glm::inverse(model) * glm::vec4(eye, 1.0f));
+  const float hx = half / sx, hz = half / sz, mx = 0.5f / sx, mz = 0.5f / sz;  // the overlap: 0.5 m
+  const float x0 = std::max(local.x - hx, -0.5f), x1 = std::min(local.x + hx, 0.5f);
+  const float z0 = std::max(local.z - hz, -0.5f), z1 = std::min(local.z + hz, 0.5f);
+  if (x0 >= x1 || z0 >= z1) return false;  // the camera is not over it
+  if (whole.casts_shadow) {  // it casts as it is
+    gl::DrawItem caster = whole;
+    caster.shadow_only = true;
+    view.items.push_back(caster);
+  }
+  const auto piece = [&](float ax, float bx, float az, float bz) {
+    if (ax >= bx || az >= bz) return;
+    const Mat4 m = model * glm::translate(Mat4(1.0f), Vec3((ax + bx) * 0.5f, 0.0f, (az + bz) * 0.5f)) *
+                   glm::scale(Mat4(1.0f), Vec3(bx - ax, 1.0f, bz - az));
+    Vec3 centre, extent;
+    world_box(m, Vec3(-0.5f), Vec3(0.5f), centre, extent);
+    if (!visible(planes, centre, extent) || box_distance(eye, centre, extent) >= fog_out) return;
+    gl::DrawItem p = whole;
+    p.model = m;
+    p.casts_shadow = false;
+    p.shadow_mesh = 0;
+    p.backdrop = true;
+    view.items.push_back(p);
+  };
+  piece(x0, x1, z0, z1);
+  piece(-0.5f, x0 + mx, -0.5f, 0.5f);
+  piece(x1 - mx, 0.5f, -0.5f, 0.5f);
+  piece(x0, x1, -0.5f, z0 + mz);
+  piece(x0, x1, z1 - mz, 0.5f);
+  return true;
 }
 
 bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Color& background) {

@@ -68,6 +68,8 @@ class RenderList {
   void merge();
   void dissolve(int batch);
   std::unique_ptr<Mesh> merged(const std::vector<int>& members, int level) const;
+  bool split_ground(const gl::DrawItem& whole, const Mesh& mesh, const Material* mat, Vec3 eye,
+                    gl::SceneView& view, const glm::vec4 planes[6], float fog_out);
   void push_item(Entry& e, Mesh* mesh, Vec3 eye, float fog_out, gl::SceneView& view,
                  const glm::vec4 planes[6]);
 

@@ -50,6 +50,7 @@ struct Mesh {
   // only while `version` is still `coarse_for` (a mesh changed after it was made has none).
   std::shared_ptr<Mesh> coarse;
   std::uint32_t coarse_for = 0;
+  std::string shape;  // the primitive it was made as ("box", ...); empty for others
   void recompute_bounds();
 };
 

@@ -144,6 +144,7 @@ std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind) {
   } else {
     return nullptr;
   }
+  m->shape = kind;
   m->recompute_bounds();
   return m;
 }

@@ -67,6 +67,9 @@ struct DrawItem {
   // What it casts with when not `mesh` (0): one shape at every distance, so the kept shadow map
   // is not drawn again each time the camera's distance picks another.
   MeshId shadow_mesh = 0;
+  // Lies under everything else (a piece of the ground): drawn after all that stands on it,
+  // which then hides it before it is shaded. Items far bigger than the view are so anyway.
+  bool backdrop = false;
 };
 
 // A gradient behind everything, drawn where nothing else is, so no far plane ever cuts it.

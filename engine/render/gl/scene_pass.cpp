@@ -505,7 +505,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
       const std::uint64_t depth = z_bits >> 7;
       // The ground and other backdrops far bigger than the view's surroundings go last of all:
       // drawn early they would be shaded under every road and thing that stands on them.
-      const bool backdrop = reach > kBackdropReach;
+      const bool backdrop = it.backdrop || reach > kBackdropReach;
       // Programs without fog first: they draw what is near.
       const std::uint64_t group = (backdrop ? 0x100u : 0u) | (it.unlit ? 0x80u : 0u) |
                                   static_cast<std::uint64_t>(shading ^ kFogless);

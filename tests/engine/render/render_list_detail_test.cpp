@@ -1,12 +1,15 @@
 // Rounded shapes far from the camera are drawn with fewer sides, on their own and merged into
 // patches of scenery, and cast their shadows with one shape; a mesh changed after it was made
-// keeps its own shape at any distance. What lies wholly in the fog is not drawn at all.
+// keeps its own shape at any distance. What lies wholly in the fog is not drawn at all, and the
+// ground near the camera is drawn in pieces that need none.
 // The suite's name starts with RenderGl like the other tests that need the GL driver, whose
 // leaks at exit are not ours.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/components.h"
@@ -157,6 +160,67 @@ TEST_F(RenderGlDetail, AMeshChangedAfterItWasMadeKeepsItsShapeFarAway) {
   ++sphere->version;  // as an edit of its vertices would
   frames(1);
   EXPECT_EQ(drawn_at({0, 0, 400}), id(sphere));
+}
+
+TEST_F(RenderGlDetail, TheGroundIsDrawnInPiecesWithoutFogNearTheCameraAndLooksTheSame) {
+  SceneObject* sun = w().create_object("Sun");
+  auto* light = sun->add_component<DirectionalLight>();
+  light->fogStart = 60.0f;
+  light->fogEnd = 300.0f;
+  w().adopt(sun);
+  SceneObject* ground = w().create_object("Ground");
+  ground->set_position({0, -0.25f, 0});
+  ground->set_local_scale({800, 0.5f, 900});
+  ground->add_component<MeshRenderer>()->meshAsset = w().assets().mesh("box");
+  w().adopt(ground);
+  eye_->set_position({10, 4, -20});
+  eye_->set_rotation(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0)));  // looking down ahead
+  frames(1);
+
+  std::vector<gl::DrawItem> pieces;
+  int casters = 0;
+  for (const gl::DrawItem& it : view_.items) {
+    if (it.shadow_only) {
+      casters += it.model == ground->world_matrix() ? 1 : 0;
+      continue;
+    }
+    EXPECT_TRUE(it.backdrop);
+    EXPECT_FALSE(it.casts_shadow);
+    pieces.push_back(it);
+  }
+  EXPECT_EQ(casters, 1) << "the ground casts as a whole";
+  ASSERT_GE(pieces.size(), 2u);
+  // The piece under the camera lies wholly nearer than the fog's start, by the reach the scene
+  // pass measures.
+  bool near_one = false;
+  for (const gl::DrawItem& it : pieces) {
+    const Vec3 below = Vec3(glm::inverse(it.model) * glm::vec4(10, 0, -20, 1));
+    if (std::abs(below.x) > 0.5f || std::abs(below.z) > 0.5f) continue;
+    const float reach = 0.5f * (glm::length(it.model[0]) + glm::length(it.model[1]) + glm::length(it.model[2]));
+    near_one = glm::distance(Vec3(it.model[3]), Vec3(10, 4, -20)) + reach < light->fogStart;
+  }
+  EXPECT_TRUE(near_one);
+
+  // Drawn whole or in pieces, the picture is the same: no seam, no fog where there was none.
+  gl::SceneView whole = view_;
+  whole.items.clear();
+  for (gl::DrawItem it : view_.items)
+    if (it.shadow_only) whole.items.push_back(it), it.shadow_only = false, it.casts_shadow = false, whole.items.push_back(it);
+  const auto picture = [&](const gl::SceneView& v) {
+    gl::Renderer& r = *gl_.renderer;
+    r.begin_frame(64, 64, Color(1, 0, 1, 1));
+    r.draw_scene(v);
+    std::vector<std::uint8_t> px;
+    int pw = 0, ph = 0;
+    r.read_pixels(px, pw, ph);
+    r.end_frame();
+    return px;
+  };
+  const std::vector<std::uint8_t> split = picture(view_), unsplit = picture(whole);
+  ASSERT_EQ(split.size(), unsplit.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < split.size(); ++i) worst = std::max(worst, std::abs(split[i] - unsplit[i]));
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace
