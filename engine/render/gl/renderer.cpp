@@ -68,6 +68,20 @@ struct Renderer::Impl {
   TextCache text;
   float anisotropy = 1.0f;  // 1: off
   unsigned passes = all_passes;
+  // The frame's clear, put off until its first drawing to the window: after the shadow map, so
+  // that a software driver clears each tile as it draws it instead of in a pass of its own.
+  bool clear_pending = false;
+  glm::vec4 clear_colour{0.0f};
+
+  void clear_if_pending() {
+    if (!clear_pending) return;
+    clear_pending = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear_colour.r, clear_colour.g, clear_colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   Impl(Window& w, const RendererOptions& o)
       : window(w), scene(o.shadow_map_size, !software_renderer()), text(o.font_regular, o.font_bold, o.text_cache_entries, o.text_atlas_size) {}
@@ -230,21 +244,25 @@ void Renderer::begin_frame(int width, int height, glm::vec4 clear_colour) {
   glViewport(0, 0, impl_->viewport.x, impl_->viewport.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(clear_colour.r, clear_colour.g, clear_colour.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  impl_->clear_pending = true;
+  impl_->clear_colour = clear_colour;
 }
 
 void Renderer::draw_scene(const SceneView& view) {
+  const glm::vec4* clear = impl_->clear_pending ? &impl_->clear_colour : nullptr;
+  impl_->clear_pending = false;
   impl_->scene.draw(view, impl_->viewport, impl_->meshes, impl_->textures, impl_->stats,
-                    impl_->passes);
+                    impl_->passes, clear);
 }
 
 void Renderer::draw_ui(const UiList& ui) {
+  impl_->clear_if_pending();
   if (!(impl_->passes & pass_ui)) return;
   impl_->ui.draw(ui, impl_->viewport, impl_->text, impl_->textures, impl_->stats);
 }
 
 void Renderer::read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  impl_->clear_if_pending();
   width = impl_->viewport.x;
   height = impl_->viewport.y;
   const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -261,6 +279,7 @@ void Renderer::read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
 }
 
 void Renderer::read_pixels_png(const std::string& path) {
+  impl_->clear_if_pending();
   const int w = impl_->viewport.x, h = impl_->viewport.y;
   auto& raw = impl_->pixels;
   raw.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
@@ -270,9 +289,15 @@ void Renderer::read_pixels_png(const std::string& path) {
   write_png(path, w, h, raw.data(), /*bottom_up=*/true);
 }
 
-void Renderer::end_frame() { impl_->window.swap(); }
+void Renderer::end_frame() {
+  impl_->clear_if_pending();
+  impl_->window.swap();
+}
 
-void Renderer::finish() { glFinish(); }
+void Renderer::finish() {
+  impl_->clear_if_pending();
+  glFinish();
+}
 
 glm::ivec2 Renderer::measure_text(const std::string& text, int size, bool bold, int wrap_width) {
   const TextTexture* t = impl_->text.get(text, size, bold, wrap_width, HAlign::left);

@@ -458,7 +458,8 @@ Bounds bounds(const DrawItem& it, const GpuMesh& m) {
 }  // namespace
 
 void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
-                     const TextureTable& textures, FrameStats& stats, unsigned passes) {
+                     const TextureTable& textures, FrameStats& stats, unsigned passes,
+                     const glm::vec4* clear) {
   const auto& items = view.items;
   opaque_.clear();
   blended_.clear();
@@ -609,11 +610,11 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
 
   glDepthMask(GL_TRUE);
   const bool sky = view.sky.enabled && (passes & pass_sky);
-  if (sky) {
-    // What the sky shows below the horizon; the sky pass then draws only above it.
-    const glm::vec3 below = SkyPass::below_horizon(view);
-    glClearColor(below.r, below.g, below.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+  if (sky || clear) {
+    // With a sky, what it shows below the horizon; the sky pass then draws only above it.
+    const glm::vec3 colour = sky ? SkyPass::below_horizon(view) : glm::vec3(*clear);
+    glClearColor(colour.r, colour.g, colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | (clear ? GL_DEPTH_BUFFER_BIT : 0));
   }
   if (passes & pass_opaque)
     for (const Opaque& o : opaque_) draw_one(items[o.item], o.shading);

@@ -26,9 +26,12 @@ class ScenePass {
   ScenePass(const ScenePass&) = delete;
   ScenePass& operator=(const ScenePass&) = delete;
 
-  // Leaves the default framebuffer bound with `viewport` set.
+  // Leaves the default framebuffer bound with `viewport` set. With `clear`, clears it to that
+  // colour (the sky's below its horizon, when there is a sky) and its depth, after drawing the
+  // shadow map.
   void draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
-            const TextureTable& textures, FrameStats& stats, unsigned passes);
+            const TextureTable& textures, FrameStats& stats, unsigned passes,
+            const glm::vec4* clear = nullptr);
 
   // The program for one way of shading (surface | kTextured | kFogless | kUnshadowed), built
   // the first time it is asked for: most are never drawn with.
