@@ -168,7 +168,15 @@ bool MechanicsMet::start(World& world, int level) {
       const ObjectRef ref = obj->ref();
       auto it = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return p.object == ref; });
       if (it == placed.end()) it = placed.insert(placed.end(), Placed{ref, {}});
-      if (dynamic_cast<const BoxCollider*>(t)) it->triggers.push_back(t->object().ref());
+      if (dynamic_cast<const BoxCollider*>(t) && std::none_of(it->triggers.begin(), it->triggers.end(), [&](const Watched& w) {
+            return w.object == t->object().ref();
+          })) {
+        // Every box on the trigger's object; colliders are never taken off an object, and none
+        // is added during a run.
+        std::vector<BoxCollider*> on;
+        t->object().get_components(on);
+        for (BoxCollider* b : on) it->triggers.push_back(Watched{t->object().ref(), b});
+      }
     }
   }
   physics->watch_triggers([this](const Collider& trigger, const Collider& other) { entered(trigger, other); });
@@ -185,13 +193,13 @@ void MechanicsMet::frame(World&) {
   for (auto& [type, kind] : kinds_)
     for (Placed& p : kind.placed) {
       if (p.near) continue;
-      for (const ObjectRef& t : p.triggers) {
-        const SceneObject* o = t.get();
-        if (!o || !o->active_in_hierarchy()) continue;
-        trig_.clear();
-        o->get_components(trig_);
-        for (const BoxCollider* a : trig_)
-          if (a->is_trigger() && !p.near) p.near = near_any(*a, body_obbs_, kMargin);
+      for (const Watched& w : p.triggers) {
+        const SceneObject* o = w.object.get();
+        if (!o || !o->active_in_hierarchy() || !w.box->is_trigger()) continue;
+        if (near_any(*w.box, body_obbs_, kMargin)) {
+          p.near = true;
+          break;
+        }
       }
     }
 }

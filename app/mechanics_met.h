@@ -45,9 +45,13 @@ class MechanicsMet {
   };
 
  private:
+  struct Watched {
+    ObjectRef object;  // the box is used only while its object is there
+    BoxCollider* box;
+  };
   struct Placed {
     ObjectRef object;
-    std::vector<ObjectRef> triggers;  // the box triggers that make it, for the margin
+    std::vector<Watched> triggers;  // the boxes of the triggers that make it, for the margin
     bool met = false;
     bool near = false;  // the vehicle reached its danger margin
     std::uint64_t last_step = ~std::uint64_t{0};  // a body with several colliders enters once
@@ -64,7 +68,7 @@ class MechanicsMet {
   ObjectRef vehicle_;  // the driving vehicle's body object
   const class PhysicsWorld* physics_ = nullptr;
   // Scratch kept between frames, so that watching allocates nothing once it runs.
-  std::vector<BoxCollider*> body_, trig_;
+  std::vector<BoxCollider*> body_;
   std::vector<Obb> body_obbs_;
 };
 
