@@ -78,14 +78,8 @@ SceneObject* driving_vehicle(World& world) {
 
 namespace {
 
-// A box collider as a box in the world: its centre, its unit axes and its half sizes in metres.
-struct Obb {
-  Vec3 centre;
-  Vec3 axis[3];
-  Vec3 half;
-};
-
-Obb obb_of(const BoxCollider& c) {
+MechanicsMet::Obb obb_of(const BoxCollider& c) {
+  using Obb = MechanicsMet::Obb;
   const Mat4 m = c.object().world_matrix();
   Obb b;
   b.centre = Vec3(m * Vec4(c.center, 1.0f));
@@ -100,7 +94,7 @@ Obb obb_of(const BoxCollider& c) {
 
 // Two boxes overlap unless some axis separates them: the faces of each and the cross products
 // of their edges.
-bool overlap(const Obb& a, const Obb& b) {
+bool overlap(const MechanicsMet::Obb& a, const MechanicsMet::Obb& b) {
   float r[3][3], ar[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
@@ -128,9 +122,31 @@ bool overlap(const Obb& a, const Obb& b) {
 }  // namespace
 
 bool within_margin(const BoxCollider& a, const BoxCollider& b, float margin) {
-  Obb grown = obb_of(a);
+  MechanicsMet::Obb grown = obb_of(a);
   grown.half += Vec3(margin);
   return overlap(grown, obb_of(b));
+}
+
+namespace {
+
+// Most placed triggers are far from the vehicle on any one frame: two boxes whose enclosing
+// spheres are apart cannot overlap, so the full test runs only for the few close by. The slack
+// covers the tolerance the full test allows itself.
+bool spheres_apart(const MechanicsMet::Obb& a, const MechanicsMet::Obb& b) {
+  const float reach = glm::length(a.half) + glm::length(b.half);
+  const Vec3 d = b.centre - a.centre;
+  const float slack = 1e-3f + 1e-4f * reach;
+  return glm::dot(d, d) > (reach + slack) * (reach + slack);
+}
+
+}  // namespace
+
+bool MechanicsMet::near_any(const BoxCollider& trigger, const std::vector<Obb>& body, float margin) {
+  Obb grown = obb_of(trigger);
+  grown.half += Vec3(margin);
+  for (const Obb& b : body)
+    if (!spheres_apart(grown, b) && overlap(grown, b)) return true;
+  return false;
 }
 
 bool MechanicsMet::start(World& world, int level) {
@@ -152,7 +168,15 @@ bool MechanicsMet::start(World& world, int level) {
       const ObjectRef ref = obj->ref();
       auto it = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return p.object == ref; });
       if (it == placed.end()) it = placed.insert(placed.end(), Placed{ref, {}});
-      if (dynamic_cast<const BoxCollider*>(t)) it->triggers.push_back(t->object().ref());
+      if (dynamic_cast<const BoxCollider*>(t) && std::none_of(it->triggers.begin(), it->triggers.end(), [&](const Watched& w) {
+            return w.object == t->object().ref();
+          })) {
+        // Every box on the trigger's object; colliders are never taken off an object, and none
+        // is added during a run.
+        std::vector<BoxCollider*> on;
+        t->object().get_components(on);
+        for (BoxCollider* b : on) it->triggers.push_back(Watched{t->object().ref(), b});
+      }
     }
   }
   physics->watch_triggers([this](const Collider& trigger, const Collider& other) { entered(trigger, other); });
@@ -162,19 +186,20 @@ bool MechanicsMet::start(World& world, int level) {
 void MechanicsMet::frame(World&) {
   const SceneObject* vehicle = vehicle_.get();
   if (!physics_ || !vehicle || !vehicle->active_in_hierarchy()) return;
-  std::vector<BoxCollider*> body, trig;
-  boxes(*vehicle, false, body);
+  body_.clear();
+  boxes(*vehicle, false, body_);
+  body_obbs_.clear();
+  for (const BoxCollider* b : body_) body_obbs_.push_back(obb_of(*b));
   for (auto& [type, kind] : kinds_)
     for (Placed& p : kind.placed) {
       if (p.near) continue;
-      for (const ObjectRef& t : p.triggers) {
-        const SceneObject* o = t.get();
-        if (!o || !o->active_in_hierarchy()) continue;
-        trig.clear();
-        o->get_components(trig);
-        for (const BoxCollider* a : trig)
-          if (a->is_trigger())
-            for (const BoxCollider* b : body) p.near = p.near || within_margin(*a, *b, kMargin);
+      for (const Watched& w : p.triggers) {
+        const SceneObject* o = w.object.get();
+        if (!o || !o->active_in_hierarchy() || !w.box->is_trigger()) continue;
+        if (near_any(*w.box, body_obbs_, kMargin)) {
+          p.near = true;
+          break;
+        }
       }
     }
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/object_ref.h"
 
 namespace r20 {
@@ -36,10 +37,21 @@ class MechanicsMet {
   void stop(World& world);
   void print(std::ostream& out) const;
 
+  // A box collider as a box in the world: its centre, its unit axes and its half sizes in metres.
+  struct Obb {
+    Vec3 centre;
+    Vec3 axis[3];
+    Vec3 half;
+  };
+
  private:
+  struct Watched {
+    ObjectRef object;  // the box is used only while its object is there
+    BoxCollider* box;
+  };
   struct Placed {
     ObjectRef object;
-    std::vector<ObjectRef> triggers;  // the box triggers that make it, for the margin
+    std::vector<Watched> triggers;  // the boxes of the triggers that make it, for the margin
     bool met = false;
     bool near = false;  // the vehicle reached its danger margin
     std::uint64_t last_step = ~std::uint64_t{0};  // a body with several colliders enters once
@@ -49,10 +61,15 @@ class MechanicsMet {
     int entries = 0;
   };
   void entered(const Collider& trigger, const Collider& other);
+  // Whether any of the vehicle's boxes reaches within `margin` of the trigger's box.
+  static bool near_any(const BoxCollider& trigger, const std::vector<Obb>& body, float margin);
 
   std::map<std::string, Kind> kinds_;
   ObjectRef vehicle_;  // the driving vehicle's body object
   const class PhysicsWorld* physics_ = nullptr;
+  // Scratch kept between frames, so that watching allocates nothing once it runs.
+  std::vector<BoxCollider*> body_;
+  std::vector<Obb> body_obbs_;
 };
 
 // True when box `b` overlaps box `a` grown by `margin` metres on every side (a box with square

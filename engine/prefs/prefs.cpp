@@ -233,6 +233,7 @@ void Prefs::load() {
   std::string reason = parse_store(text, loaded);
   if (reason.empty()) {
     ints_ = std::move(loaded);
+    note_on_disk(std::move(text));
     return;
   }
   set_aside(reason);
@@ -300,13 +301,33 @@ bool Prefs::save() {
     return false;
   }
 
+  if (file_holds(bytes)) return true;
   const SavedWrite w = write_saved_file(file_, bytes, kTempPrefix);
   if (!w.written) {
+    on_disk_ = {};
     warn("prefs: cannot save " + file_.string() + " (" + w.problem + "); the value is kept for this run");
-  } else if (!w.problem.empty()) {
-    warn("prefs: saved " + file_.string() + " but " + w.problem);
+    return true;
   }
+  if (!w.problem.empty()) {
+    // The rename may not have reached the disk: the next save writes again.
+    on_disk_ = {};
+    warn("prefs: saved " + file_.string() + " but " + w.problem);
+    return true;
+  }
+  note_on_disk(bytes);
   return true;
+}
+
+void Prefs::note_on_disk(std::string bytes) {
+  on_disk_.bytes = std::move(bytes);
+  on_disk_.known = true;
+}
+
+bool Prefs::file_holds(const std::string& bytes) const {
+  if (!on_disk_.known || on_disk_.bytes != bytes) return false;
+  // Read back, so that a file changed or removed behind the store's back is written again.
+  std::string text, error;
+  return read_saved_file(file_, text, error, bytes.size()) == SavedRead::kRead && text == bytes;
 }
 
 fs::path Prefs::default_dir(std::string_view app, const char* env_var) {

@@ -15,6 +15,10 @@
 // it lives; a second store on a folder that is locked reads the saves but never writes, and
 // leaves the other one's temporary files alone. A save that would make a file larger than the
 // loader accepts is refused and the change undone.
+//
+// A save whose bytes equal what prefs.json holds (what this store read or last wrote, and what a
+// read of the file gives back now) writes nothing: setting a key to the value it has costs no
+// disk sync.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +70,9 @@ class Prefs {
   bool lock_folder();  // false when another store holds the folder
   bool save();         // false when the save was refused (too large); write failures only warn
   void warn(const std::string& message) const;
+  // Remembers `bytes` as what prefs.json holds now.
+  void note_on_disk(std::string bytes);
+  bool file_holds(const std::string& bytes) const;
 
   std::filesystem::path dir_;
   std::filesystem::path file_;
@@ -75,6 +82,11 @@ class Prefs {
   bool folder_in_use_ = false;
   bool warned_no_save_ = false;
   std::map<std::string, std::int32_t, std::less<>> ints_;
+  struct OnDisk {
+    std::string bytes;
+    bool known = false;
+  };
+  OnDisk on_disk_;  // what this store read from prefs.json or last wrote to it
 };
 
 // Saved counters never overflow: saturate at the 32-bit limits.

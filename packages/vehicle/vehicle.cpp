@@ -143,7 +143,7 @@ void Vehicle::fixed_update() {
   apply(in, dt);
   // Bullet's own vehicle step (wheel rays, suspension, friction): counted as physics time.
   const auto t0 = std::chrono::steady_clock::now();
-  rig_->bt().updateVehicle(dt);
+  rig_->update(dt);
   world().add_physics_seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   after_step(dt);
 }

@@ -100,9 +100,60 @@ struct WheelRay final : btBroadphaseRayCallback {
 
 }  // namespace
 
+void WheelRaycaster::gather(const btVector3& centre, btScalar reach) {
+  gathered_ = false;
+  auto* dbvt = dynamic_cast<btDbvtBroadphase*>(world_.getBroadphase());
+  if (!dbvt) return;
+  // A little wider than the rays need: a leaf the ray test accepts by a rounding error is in.
+  const btVector3 r(reach + btScalar(0.5), reach + btScalar(0.5), reach + btScalar(0.5));
+  lo_ = centre - r;
+  hi_ = centre + r;
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo_, hi_);
+  leaves_.clear();
+  // The same walk as the broadphase's ray test (last pushed child first), with the box as the test.
+  for (const btDbvt& set : dbvt->m_sets) {
+    if (!set.m_root) continue;
+    stack_.clear();
+    stack_.push_back(set.m_root);
+    while (!stack_.empty()) {
+      const btDbvtNode* node = stack_.back();
+      stack_.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        stack_.push_back(node->childs[0]);
+        stack_.push_back(node->childs[1]);
+      } else {
+        leaves_.push_back(node);
+      }
+    }
+  }
+  gathered_ = true;
+}
+
+namespace {
+bool inside(const btVector3& p, const btVector3& lo, const btVector3& hi) {
+  for (int i = 0; i < 3; ++i)
+    if (p[i] < lo[i] + btScalar(0.25) || p[i] > hi[i] - btScalar(0.25)) return false;
+  return true;
+}
+}  // namespace
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   WheelRay ray(world_, from, to, chassis_);
-  world_.getBroadphase()->rayTest(from, to, ray);
+  if (gathered_ && inside(from, lo_, hi_) && inside(to, lo_, hi_)) {
+    // A leaf whose box the ray crosses has every ancestor's box crossed too, so these are the
+    // leaves the full walk reaches, in its order.
+    btVector3 bounds[2];
+    for (const btDbvtNode* leaf : leaves_) {
+      bounds[0] = leaf->volume.Mins();
+      bounds[1] = leaf->volume.Maxs();
+      btScalar tmin = 1;
+      if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max))
+        ray.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+  } else {
+    world_.getBroadphase()->rayTest(from, to, ray);
+  }
   if (!ray.object) return nullptr;
   result.m_hitPointInWorld = from.lerp(to, ray.frac);
   result.m_hitNormalInWorld = ray.normal.normalized();
@@ -134,6 +185,18 @@ VehicleRig::VehicleRig(btDynamicsWorld& world, btRigidBody& chassis, std::vector
   }
   wheelbase_ = wheels_.empty() ? 0.0f : front_z - rear_z;
   vehicle_->resetSuspension();
+}
+
+void VehicleRig::update(btScalar dt) {
+  // Every wheel's ray starts at its hardpoint and runs the rest length and the radius.
+  btScalar reach = 0;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    const btWheelInfo& w = vehicle_->getWheelInfo(i);
+    reach = std::max(reach, w.m_chassisConnectionPointCS.length() + w.getSuspensionRestLength() + w.m_wheelsRadius);
+  }
+  raycaster_.gather(vehicle_->getChassisWorldTransform().getOrigin(), reach);
+  vehicle_->updateVehicle(dt);
+  raycaster_.release();
 }
 
 int VehicleRig::on_ground() const {

@@ -24,14 +24,28 @@ struct RigWheel {
 // collider. Bullet's ray tests against convex shapes are iterative and miss the face of a large
 // box (a ground slab of a few hundred metres) by centimetres to decimetres, which makes the
 // suspension buck; boxes are therefore hit exactly here (slab test), other shapes by Bullet.
+//
+// The wheels of one step cast their rays close together, so the broadphase trees are walked
+// once for the box around them all (gather), and each wheel's ray then tests only the leaves
+// found, in the order the broadphase's own ray walk would reach them: the same colliders are
+// tested in the same order, so every hit is the one a full walk gives. A ray outside that box,
+// or one cast while nothing is gathered, walks the broadphase as before.
 class WheelRaycaster final : public btVehicleRaycaster {
  public:
   WheelRaycaster(btCollisionWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+  // Finds the broadphase leaves within `reach` of `centre`, for the rays cast until release().
+  // The broadphase must not change in between.
+  void gather(const btVector3& centre, btScalar reach);
+  void release() { gathered_ = false; }
 
  private:
   btCollisionWorld& world_;
   const btCollisionObject* chassis_;
+  bool gathered_ = false;
+  btVector3 lo_, hi_;                        // what the gathered leaves cover
+  std::vector<const btDbvtNode*> leaves_;   // in ray-walk order: the dynamic set, then the fixed
+  std::vector<const btDbvtNode*> stack_;
 };
 
 struct RigTune {
@@ -46,6 +60,8 @@ class VehicleRig {
              const std::vector<btVector3>& hardpoints, const RigTune& tune);
 
   btRaycastVehicle& bt() { return *vehicle_; }
+  // Bullet's vehicle step (wheel rays, suspension, friction), with the rays' leaves gathered once.
+  void update(btScalar dt);
   const btRaycastVehicle& bt() const { return *vehicle_; }
   btRigidBody& chassis() const { return chassis_; }
   const std::vector<RigWheel>& wheels() const { return wheels_; }
