@@ -327,8 +327,8 @@ bool RenderList::split_ground(const gl::DrawItem& whole, const Mesh& mesh, const
   const Vec3 top = Vec3(model * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
   const float sx = glm::length(Vec3(model[0])), sz = glm::length(Vec3(model[2]));
   // Within the fog's start, seen from the eye's height above the top, by the reach the scene
-  // pass measures (the sum of its half sides).
-  const float half = (view.fog.start - std::abs(eye.y - top.y) - 1.0f) * 0.48f;
+  // pass measures (to a corner of the piece).
+  const float half = (view.fog.start - std::abs(eye.y - top.y) - 1.0f) * 0.69f;
   if (half < 8.0f || sx < 4.0f * half || sz < 4.0f * half) return false;
   const Vec3 local = Vec3(glm::inverse(model) * glm::vec4(eye, 1.0f));
   const float hx = half / sx, hz = half / sz, mx = 0.5f / sx, mz = 0.5f / sz;  // the overlap: 0.5 m

@@ -450,9 +450,15 @@ struct Bounds {
 };
 
 Bounds bounds(const DrawItem& it, const GpuMesh& m) {
-  return {it.model * glm::vec4(m.centre, 1.0f), glm::length(it.model[0]) * m.extent.x +
-                                                    glm::length(it.model[1]) * m.extent.y +
-                                                    glm::length(it.model[2]) * m.extent.z};
+  const glm::vec3 x{it.model[0]}, y{it.model[1]}, z{it.model[2]};
+  const glm::vec3 half{glm::length(x) * m.extent.x, glm::length(y) * m.extent.y, glm::length(z) * m.extent.z};
+  // A box's corner lies as far from its centre as the half sides make together when its axes
+  // stay square to each other (most models); a sheared one is held within their sum.
+  const float tolerance = 1e-4f * glm::dot(half, half);
+  const bool square = std::abs(glm::dot(x * m.extent.x, y * m.extent.y)) <= tolerance &&
+                      std::abs(glm::dot(y * m.extent.y, z * m.extent.z)) <= tolerance &&
+                      std::abs(glm::dot(x * m.extent.x, z * m.extent.z)) <= tolerance;
+  return {it.model * glm::vec4(m.centre, 1.0f), square ? glm::length(half) : half.x + half.y + half.z};
 }
 
 }  // namespace

@@ -190,13 +190,12 @@ TEST_F(RenderGlDetail, TheGroundIsDrawnInPiecesWithoutFogNearTheCameraAndLooksTh
   }
   EXPECT_EQ(casters, 1) << "the ground casts as a whole";
   ASSERT_GE(pieces.size(), 2u);
-  // The piece under the camera lies wholly nearer than the fog's start, by the reach the scene
-  // pass measures.
+  // The piece under the camera lies wholly nearer than the fog's start.
   bool near_one = false;
   for (const gl::DrawItem& it : pieces) {
     const Vec3 below = Vec3(glm::inverse(it.model) * glm::vec4(10, 0, -20, 1));
     if (std::abs(below.x) > 0.5f || std::abs(below.z) > 0.5f) continue;
-    const float reach = 0.5f * (glm::length(it.model[0]) + glm::length(it.model[1]) + glm::length(it.model[2]));
+    const float reach = 0.5f * glm::length(Vec3(glm::length(it.model[0]), glm::length(it.model[1]), glm::length(it.model[2])));
     near_one = glm::distance(Vec3(it.model[3]), Vec3(10, 4, -20)) + reach < light->fogStart;
   }
   EXPECT_TRUE(near_one);
