@@ -27,6 +27,14 @@ void main() {
 
 // Colours arrive premultiplied by their alpha, and the blend adds them over what the frame
 // keeps: one multiply a pixel less for the software renderer than the usual alpha blend.
+//
+// What the overlay costs that renderer grows with the area it covers: about 30 instructions a
+// pixel for a see-through panel, nearly three times that for text in its thin quads (a
+// quarter of it the texture read). Measured and found no cheaper, or dearer: a constant
+// colour in the shader, other blend functions or a colour mask, texelFetch or textureLod for
+// the text, one triangle under a scissor instead of two, text quads widened to whole 4x4
+// blocks, fewer and wider pieces of text, and labels drawn in one layer with the panel
+// beneath them (the panel cut round them): the cuts cost more than the layer saves.
 
 // Panels and bars sample nothing: a software driver saves a texture read on every pixel.
 const char* kPlainFragment = R"(in vec2 v_uv;
