@@ -598,18 +598,14 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   glDepthMask(GL_TRUE);
   const bool sky = view.sky.enabled && (passes & pass_sky);
   if (sky) {
-    // What the sky shows below the horizon; the sky pass then draws only above it.
+    // What the sky shows below the horizon; the sky pass then draws above it, under the scenery.
     const glm::vec3 below = SkyPass::below_horizon(view);
     glClearColor(below.r, below.g, below.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    sky_.draw(view, view_proj, to_light);
   }
   if (passes & pass_opaque)
     for (const Opaque& o : opaque_) draw_one(items[o.item], o.fogless);
-  if (sky) {
-    sky_.draw(view, view_proj, to_light);
-    bound_vao = 0;
-    bound_shading = -1;
-  }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
   glEnable(GL_BLEND);
   if (passes & pass_blended)
