@@ -78,9 +78,9 @@ void main() {
 // there costs a software driver a row of part-covered blocks shaded twice.
 constexpr float kRings[] = {0, 1.5f, 3, 6, 7, 14, 22, 30, 38, 46, 55, 65, 77, 90};
 constexpr int kSegments = 48;  // around: 7.5 degrees, fine enough for the glow
-// Half the width of the disc's square, as the tangent of its angle: the disc has faded to
-// nothing a 255th can show by then.
-constexpr float kDiscSpread = 0.125f;
+// Half the width of the disc's square, as the tangent of its angle: past it the disc adds less
+// than half a 255th (1.2 cos^1024 of 6.4 degrees), which rounds to nothing.
+constexpr float kDiscSpread = 0.1125f;
 
 }  // namespace
 
