@@ -72,10 +72,11 @@ void main() {
 )";
 
 // Elevations of the dome's rings in degrees, placed so that the interpolated sky stays within
-// about a 255th of its formula: close together low down, where the fog gives way to the sky,
-// with one at 7 just past where that blend ends (sin 7 > 0.12), and closer again up high, where
-// the glow about a high sun bends fastest. Few rings cross the usual, level view: each one
-// there costs a software driver a row of part-covered blocks shaded twice.
+// 3/255 of its formula everywhere (about 1/255 low down): close together low down, where the
+// fog gives way to the sky, with one at 7 just past where that blend ends (sin 7 > 0.12), and
+// closer again up high, where the glow about a high sun bends fastest. Few rings cross the
+// usual, level view: each one there costs a software driver a row of part-covered blocks
+// shaded twice.
 constexpr float kRings[] = {0, 1.5f, 3, 6, 7, 14, 22, 30, 38, 46, 55, 65, 77, 90};
 constexpr int kSegments = 48;  // around: 7.5 degrees, fine enough for the glow
 // Half the width of the disc's square, as the tangent of its angle: past it the disc adds less
