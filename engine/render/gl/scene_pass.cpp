@@ -112,7 +112,7 @@ float shadowed(float lambert) {
 
 void main() {
   // No discard: a software driver then skips hidden pixels before shading them (opaque items
-  // are drawn nearest kinds first, the ground and the sky last); see-through ones blend instead.
+  // are drawn nearest kinds first, the ground last); see-through ones blend instead.
 #if SURFACE == 0 && !TEXTURED
   float lambert = 0.0;
   // Taken at the corners: the same on flat faces, and a software driver saves a normalisation
@@ -617,18 +617,15 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   glDepthMask(GL_TRUE);
   const bool sky = view.sky.enabled && (passes & pass_sky);
   if (sky || clear) {
-    // With a sky, what it shows below the horizon; the sky pass then draws only above it.
+    // With a sky, what it shows below the horizon; the sky pass then draws above it, under the
+    // scenery.
     const glm::vec3 colour = sky ? SkyPass::below_horizon(view) : glm::vec3(*clear);
     glClearColor(colour.r, colour.g, colour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | (clear ? GL_DEPTH_BUFFER_BIT : 0));
   }
+  if (sky) sky_.draw(view, view_proj, to_light);
   if (passes & pass_opaque)
     for (const Opaque& o : opaque_) draw_one(items[o.item], o.shading);
-  if (sky) {
-    sky_.draw(view, view_proj, to_light);
-    bound_vao = 0;
-    bound_shading = -1;
-  }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
   glEnable(GL_BLEND);
   if (passes & pass_blended)

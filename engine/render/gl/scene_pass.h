@@ -1,8 +1,9 @@
 #pragma once
-// The 3D pass: the sun's shadow map first (kept between frames while its casters stay put), then the opaque items (grouped by surface and
-// texture, nearest first), the sky above the horizon where nothing was drawn (the colour buffer is
-// cleared to its colour below it), and the blended items from far to
-// near. Lambert plus ambient shading, texture times colour, surface patterns, linear fog.
+// The 3D pass: the sun's shadow map first (kept between frames while its casters stay put), then
+// the sky above the horizon (the colour buffer is cleared to its colour below it), the opaque
+// items over it (grouped by program and texture, nearest first, the ground last), and the
+// blended items from far to near. Lambert plus ambient shading, texture times colour, surface
+// patterns, linear fog.
 //
 #include <epoxy/gl.h>  // GL types; the first GL header everywhere
 

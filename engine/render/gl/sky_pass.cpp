@@ -16,7 +16,7 @@ namespace r20::gl {
 namespace {
 
 // Directions at infinity (w = 0): the camera's position drops out, and z = w puts every corner on
-// the far plane, where the depth test lets it through only over what is still clear.
+// the far plane, behind anything the scene draws.
 const char* kDomeVertex = R"(
 layout(location = 0) in vec3 a_dir;  // a unit direction at or above the horizon
 uniform mat4 u_view_proj;
@@ -71,13 +71,17 @@ void main() {
 }
 )";
 
-// Elevations of the dome's rings in degrees: close together low down, where the fog gives way
-// to the sky over a few degrees, so the interpolated gradient shows no bands.
-constexpr float kRings[] = {0, 1, 2, 3, 4.5f, 6, 8, 11, 15, 21, 30, 45, 65, 90};
+// Elevations of the dome's rings in degrees, placed so that the interpolated sky stays within
+// 3/255 of its formula everywhere (about 1/255 low down): close together low down, where the
+// fog gives way to the sky, with one at 7 just past where that blend ends (sin 7 > 0.12), and
+// closer again up high, where the glow about a high sun bends fastest. Few rings cross the
+// usual, level view: each one there costs a software driver a row of part-covered blocks
+// shaded twice.
+constexpr float kRings[] = {0, 1.5f, 3, 6, 7, 14, 22, 30, 38, 46, 55, 65, 77, 90};
 constexpr int kSegments = 48;  // around: 7.5 degrees, fine enough for the glow
-// Half the width of the disc's square, as the tangent of its angle: the disc has faded to
-// nothing a 255th can show by then.
-constexpr float kDiscSpread = 0.125f;
+// Half the width of the disc's square, as the tangent of its angle: past it the disc adds less
+// than half a 255th (1.2 cos^1024 of 6.4 degrees), which rounds to nothing.
+constexpr float kDiscSpread = 0.1125f;
 
 }  // namespace
 
@@ -140,8 +144,7 @@ SkyPass::~SkyPass() {
 }
 
 void SkyPass::draw(const SceneView& view, const glm::mat4& view_proj, glm::vec3 to_light) {
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);  // only where the depth buffer still holds the far plane
+  glDisable(GL_DEPTH_TEST);  // no depth read or written: the scenery drawn next covers it
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   const glm::vec3 fog = below_horizon(view);
@@ -173,6 +176,7 @@ void SkyPass::draw(const SceneView& view, const glm::mat4& view_proj, glm::vec3 
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
   glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
 }

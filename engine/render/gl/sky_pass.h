@@ -1,6 +1,8 @@
 #pragma once
 // The sky: a gradient from the fog at the horizon up to the top, a broad glow about the sun and
-// its small disc. Drawn after the opaque items, at the far plane, only where nothing else was.
+// its small disc. Drawn first, with no depth test, and the scenery drawn over it: a software
+// driver then shades each pixel of sky without reading the depth buffer, which saves more than
+// the little sky hidden behind the scenery costs.
 //
 // The gradient and the glow change slowly across the sky, so they are worked out at the corners
 // of a dome and interpolated: a software driver then pays a pixel no more than the colour's
@@ -24,7 +26,8 @@ class SkyPass {
   SkyPass(const SkyPass&) = delete;
   SkyPass& operator=(const SkyPass&) = delete;
 
-  // Leaves depth writes off, the depth test at GL_LESS, culling on and blending off.
+  // Draws with no depth test, before anything else; leaves the depth test on at GL_LESS,
+  // culling on and blending off (the depth writes as they were).
   void draw(const SceneView& view, const glm::mat4& view_proj, glm::vec3 to_light);
 
   // The colour below the horizon, which the scene pass clears the screen to beforehand.

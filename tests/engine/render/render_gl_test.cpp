@@ -426,6 +426,47 @@ TEST_F(RenderGl, SunShowsAsADiscInTheSkysGradient) {
   EXPECT_GT(edge.b, without.b + 20);
 }
 
+// The sky is worked out at the corners of a dome and interpolated between them; whichever way
+// the camera looks and wherever the sun stands, every pixel of it stays within a few 255ths of
+// what the sky's formula gives for that pixel's own direction.
+TEST_F(RenderGl, SkyStaysCloseToItsFormulaEverywhere) {
+  SceneView v;
+  v.sky = {.enabled = true, .top = {0.1f, 0.2f, 0.6f}, .horizon = {0.75f, 0.8f, 0.85f}};
+  const auto formula = [&](glm::vec3 d, glm::vec3 to_light) {
+    const float near = glm::smoothstep(0.0f, 0.12f, d.y), s = std::max(glm::dot(d, to_light), 0.0f);
+    const glm::vec3 c = v.sky.horizon + (v.sky.top - v.sky.horizon) * (near * std::sqrt(d.y)) +
+                        v.light.colour * (0.18f * std::pow(s, 12.0f) + 1.2f * std::pow(s, 1024.0f));
+    return glm::min(c, glm::vec3{1.0f});
+  };
+  for (const float sun_up : {3.0f, 15.0f, 40.0f, 70.0f}) {
+    const float e = glm::radians(sun_up), a = glm::radians(20.0f);
+    const glm::vec3 to_light{std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)};
+    v.light = {.direction = -to_light, .colour = {1.0f, 0.9f, 0.6f}, .ambient = glm::vec3{0.2f}};
+    int worst = 0;
+    for (int turn = 0; turn < 360; turn += 45)
+      for (const float up : {0.0f, 12.0f, 30.0f, 55.0f, 80.0f}) {
+        const float t = glm::radians(static_cast<float>(turn) + 7.0f), u = glm::radians(up);
+        const glm::vec3 forward{std::cos(u) * std::sin(t), std::sin(u), std::cos(u) * std::cos(t)};
+        v.camera.view = glm::lookAtLH(glm::vec3{0}, forward, glm::vec3{0, 1, 0});
+        frame(&v, nullptr);
+        const glm::mat4 to_world =
+            glm::inverse(v.camera.projection(static_cast<float>(kWidth) / kHeight) * v.camera.view);
+        for (int y = 0; y < kHeight; y += 2)
+          for (int x = 0; x < kWidth; x += 2) {
+            const glm::vec4 far = to_world * glm::vec4{(x + 0.5f) / kWidth * 2.0f - 1.0f,
+                                                       1.0f - (y + 0.5f) / kHeight * 2.0f, 1.0f, 1.0f};
+            const glm::vec3 d = glm::normalize(glm::vec3(far) / far.w);
+            if (d.y < 0.004f) continue;  // the horizon's own row of pixels may go either way
+            const glm::ivec3 want{glm::round(formula(d, to_light) * 255.0f)};
+            const glm::ivec3 got = pixel(x, y);
+            worst = std::max({worst, std::abs(got.r - want.r), std::abs(got.g - want.g),
+                              std::abs(got.b - want.b)});
+          }
+      }
+    EXPECT_LE(worst, 3) << "sun " << sun_up << " degrees up";
+  }
+}
+
 // A box above lit ground throws its shadow straight down; the ground beside it stays lit. Ground
 // that reaches into the shadow map receives the shadow even when its middle lies far outside it
 // (items wholly outside are drawn by programs without the lookup).
