@@ -68,6 +68,19 @@ struct Renderer::Impl {
   TextCache text;
   float anisotropy = 1.0f;  // 1: off
   unsigned passes = all_passes;
+  // The frame's clear waits for what is drawn first: the scene clears after its shadow map, so
+  // that a software driver does not carry it out alone before switching to the map.
+  bool clear_pending = false;
+  glm::vec4 clear_colour{0.0f};
+
+  void clear_if_pending() {
+    if (!clear_pending) return;
+    clear_pending = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear_colour.r, clear_colour.g, clear_colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   Impl(Window& w, const RendererOptions& o)
       : window(w), scene(o.shadow_map_size, !software_renderer()), text(o.font_regular, o.font_bold, o.text_cache_entries, o.text_atlas_size) {}
@@ -229,22 +242,25 @@ void Renderer::begin_frame(int width, int height, glm::vec4 clear_colour) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, impl_->viewport.x, impl_->viewport.y);
   glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(clear_colour.r, clear_colour.g, clear_colour.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  impl_->clear_colour = clear_colour;
+  impl_->clear_pending = true;
 }
 
 void Renderer::draw_scene(const SceneView& view) {
+  const bool clear = impl_->clear_pending;
+  impl_->clear_pending = false;
   impl_->scene.draw(view, impl_->viewport, impl_->meshes, impl_->textures, impl_->stats,
-                    impl_->passes);
+                    impl_->passes, clear ? &impl_->clear_colour : nullptr);
 }
 
 void Renderer::draw_ui(const UiList& ui) {
+  impl_->clear_if_pending();
   if (!(impl_->passes & pass_ui)) return;
   impl_->ui.draw(ui, impl_->viewport, impl_->text, impl_->textures, impl_->stats);
 }
 
 void Renderer::read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  impl_->clear_if_pending();
   width = impl_->viewport.x;
   height = impl_->viewport.y;
   const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -261,6 +277,7 @@ void Renderer::read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
 }
 
 void Renderer::read_pixels_png(const std::string& path) {
+  impl_->clear_if_pending();
   const int w = impl_->viewport.x, h = impl_->viewport.y;
   auto& raw = impl_->pixels;
   raw.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
@@ -270,7 +287,10 @@ void Renderer::read_pixels_png(const std::string& path) {
   write_png(path, w, h, raw.data(), /*bottom_up=*/true);
 }
 
-void Renderer::end_frame() { impl_->window.swap(); }
+void Renderer::end_frame() {
+  impl_->clear_if_pending();
+  impl_->window.swap();
+}
 
 void Renderer::finish() { glFinish(); }
 

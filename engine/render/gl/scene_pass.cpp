@@ -461,7 +461,8 @@ Bounds bounds(const DrawItem& it, const GpuMesh& m) {
 }  // namespace
 
 void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
-                     const TextureTable& textures, FrameStats& stats, unsigned passes) {
+                     const TextureTable& textures, FrameStats& stats, unsigned passes,
+                     const glm::vec4* clear) {
   const auto& items = view.items;
   opaque_.clear();
   blended_.clear();
@@ -510,6 +511,11 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   const glm::mat4 to_shadow_map = glm::translate(glm::mat4{1.0f}, glm::vec3{0.5f}) *
                                   glm::scale(glm::mat4{1.0f}, glm::vec3{0.5f}) * light_view_proj;
   glViewport(0, 0, viewport.x, viewport.y);
+  if (clear) {
+    glDepthMask(GL_TRUE);
+    glClearColor(clear->r, clear->g, clear->b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

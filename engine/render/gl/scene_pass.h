@@ -26,9 +26,12 @@ class ScenePass {
   ScenePass(const ScenePass&) = delete;
   ScenePass& operator=(const ScenePass&) = delete;
 
-  // Leaves the default framebuffer bound with `viewport` set.
+  // Leaves the default framebuffer bound with `viewport` set. With `clear`, clears it to that
+  // colour (and its depth) once the shadow map is drawn: a clear made before would be carried out
+  // on its own when the shadow map takes over, and the sky's clear again after it.
   void draw(const SceneView& view, glm::ivec2 viewport, const MeshTable& meshes,
-            const TextureTable& textures, FrameStats& stats, unsigned passes);
+            const TextureTable& textures, FrameStats& stats, unsigned passes,
+            const glm::vec4* clear = nullptr);
 
  private:
   struct Opaque {

@@ -797,6 +797,42 @@ TEST_F(RenderGl, PlainPanelsAndPicturesInTurn) {
 
 // A pass left out draws nothing of its own and leaves the others as they were; all of them
 // back, the frame is whole again.
+// The frame's clear is held back until something is drawn (the scene clears after its shadow
+// map), yet every frame still starts from the clear colour and an empty depth buffer, whatever
+// it draws and whatever came before.
+TEST_F(RenderGl, EveryFrameStartsCleared) {
+  const MeshId cube = r().upload_mesh(shape("box"));
+  SceneView scene = facing_camera();
+  scene.items.push_back({cube, square_at(1, 1), {1, 0, 0, 1}});  // near, fills the middle
+  scene.shadows = {.enabled = true, .centre = {0, 0, 0}, .radius = 10};
+  SceneView behind = scene;  // the same box farther off, hidden if the last depths stayed
+  behind.items[0].model = square_at(-1, 1);
+  SceneView empty = scene;
+  empty.items.clear();
+  const UiList no_ui;
+  const struct {
+    const char* name;
+    const SceneView* scene;
+    const UiList* ui;
+    bool box;  // the middle shows the box, else the clear colour
+  } cases[] = {
+      {"nothing at all", nullptr, nullptr, false},
+      {"an empty overlay", nullptr, &no_ui, false},
+      {"a scene without items", &empty, nullptr, false},
+      {"a box farther off than the last one", &behind, &no_ui, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame(&scene, nullptr);  // the near box, its depths left behind
+    ASSERT_GT(pixel(kWidth / 2, kHeight / 2).r, 100);
+    frame(c.scene, c.ui);
+    const glm::ivec3 middle = pixel(kWidth / 2, kHeight / 2);
+    if (c.box) EXPECT_GT(middle.r, 40) << "hidden behind the last frame's depths";
+    else expect_colour(middle, kClear);
+  }
+  r().free_mesh(cube);
+}
+
 TEST_F(RenderGl, PassesLeftOutDrawNothing) {
   SceneView v = facing_camera();
   v.sky = {.enabled = true, .top = {0.1f, 0.2f, 0.9f}, .horizon = {0.8f, 0.8f, 0.8f}};
