@@ -260,7 +260,8 @@ bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const 
   glBindTexture(GL_TEXTURE_2D, map);
 #if R20_BORDER_LIT
   // Float depths cost a software driver less to write and to compare than 24-bit ones, which it
-  // converts each time. (The browser's GL cannot filter float depths: it keeps 24 bits.)
+  // converts each time. (The browser keeps 24 bits: WebGL 2 does not promise to filter float
+  // depths, which the smooth shadows on a GPU need.)
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadow_size_, shadow_size_, 0,
                GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
 #else
