@@ -37,9 +37,11 @@ gl::Surface to_gl(Surface s) {
   }
 }
 
-// Ground-like surfaces take shadows but cast none (they lie flat under everything else).
+// Ground-like surfaces, and the plain ground whose material says so, take shadows but cast none
+// (they lie flat under everything else).
 bool casts_shadow(const Material* m) {
   if (!m) return true;
+  if (!m->casts_shadow) return false;
   switch (m->surface) {
     case Surface::road: case Surface::grass: case Surface::water: case Surface::mud:
     case Surface::verge: case Surface::slowmo: case Surface::fire: return false;

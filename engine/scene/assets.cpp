@@ -89,6 +89,9 @@ AssetDb::AssetDb(std::filesystem::path assets_dir) : dir_(std::move(assets_dir))
       } else if (k == "unlit") {
         if (!v.is_boolean()) throw SceneError(f, p + "/unlit", "true or false");
         mat->unlit = v.get<bool>();
+      } else if (k == "castsShadow") {
+        if (!v.is_boolean()) throw SceneError(f, p + "/castsShadow", "true or false");
+        mat->casts_shadow = v.get<bool>();
       } else if (k == "surface") {
         static const std::pair<const char*, Surface> kinds[] = {
             {"plain", Surface::plain}, {"road", Surface::road},     {"grass", Surface::grass},
@@ -101,7 +104,7 @@ AssetDb::AssetDb(std::filesystem::path assets_dir) : dir_(std::move(assets_dir))
         if (found == std::end(kinds))
           throw SceneError(f, p + "/surface", "plain, road, grass, water, fire, mud, verge, slowmo or sky");
         mat->surface = found->second;
-      } else throw SceneError(f, p + "/" + k, "one of color, texture, unlit, surface");
+      } else throw SceneError(f, p + "/" + k, "one of color, texture, unlit, surface, castsShadow");
     }
     materials_[name] = std::move(mat);
   }

@@ -33,6 +33,9 @@ struct Material {
   Texture* texture = nullptr;
   bool unlit = false;
   Surface surface = Surface::plain;
+  // false for the ground under everything: what its shadow could darken lies under it, out of
+  // sight, and drawing it into the sun's shadow map would cost as much as all the rest.
+  bool casts_shadow = true;
   bool shared = true;  // an asset; false for a renderer's private copy
 };
 

@@ -264,13 +264,23 @@ ScenePass::Shading& ScenePass::shading_at(int i) {
 bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const {
   glGenTextures(1, &map);
   glBindTexture(GL_TEXTURE_2D, map);
+#if R20_BORDER_LIT
+  // Float depths cost a software driver less to write and to compare than 24-bit ones, which it
+  // converts each time. (The browser keeps 24 bits: WebGL 2 does not promise to filter float
+  // depths, which the smooth shadows on a GPU need.)
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadow_size_, shadow_size_, 0,
+               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+#else
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+#endif
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 #if R20_BORDER_LIT
-  // Outside the map's square the depth reads as the far plane: lit.
-  const GLfloat far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // Outside the map's square the depth reads as farther than anything: lit. Not 1, the far
+  // plane: against a float map what lies past that plane (far ground under a low sun) is
+  // compared as it is, not first brought back to 1.
+  const GLfloat far[4] = {3.0e38f, 3.0e38f, 3.0e38f, 3.0e38f};
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
   glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);

@@ -505,6 +505,31 @@ TEST_F(RenderGl, ShadowsFallFromTheSun) {
   r().free_mesh(cube);
 }
 
+// Under a low sun, ground far down the sun's way lies past the far end of the map's depths as well
+// as outside its square: it reads as lit, as it does with no shadows at all.
+TEST_F(RenderGl, GroundPastTheShadowMapsFarEndStaysLit) {
+  const MeshId ground = r().upload_mesh(shape("plane"));
+  const MeshId cube = r().upload_mesh(shape("box"));
+  SceneView v;
+  v.light = {.direction = glm::normalize(glm::vec3{1, -0.3f, 0}), .colour = glm::vec3{0.8f}, .ambient = glm::vec3{0.2f}};
+  DrawItem floor{ground, glm::scale(glm::mat4{1.0f}, {600, 1, 600}), {0.5f, 0.5f, 0.5f, 1}};
+  floor.casts_shadow = false;
+  DrawItem slab{cube, glm::scale(glm::translate(glm::mat4{1.0f}, {0, 4, 0}), {3, 0.2f, 3}), {0, 0, 1, 1}};
+  // Looking down at the ground 150 m from the middle of a map 20 m across (depths 60 m each way).
+  v.camera.view = glm::lookAtLH(glm::vec3{150, 10, -10}, glm::vec3{150, 0, 0}, glm::vec3{0, 1, 0});
+  v.items = {floor, slab};
+  v.shadows = {.enabled = true, .centre = {0, 0, 0}, .radius = 20};
+  frame(&v, nullptr);
+  const glm::ivec3 with = pixel(kWidth / 2, kHeight / 2);
+  v.shadows.enabled = false;
+  frame(&v, nullptr);
+  const glm::ivec3 without = pixel(kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(with.r, without.r, 3) << "far ground in shadow";
+  EXPECT_GT(without.r, 45) << "no lit ground in view";  // in shadow it would be about 30
+  r().free_mesh(ground);
+  r().free_mesh(cube);
+}
+
 // The map of the casters that stay put is kept between frames: drawn again only when one of them
 // changes or the shadows' area moves to another step of its grid. What moves is drawn over a copy
 // each frame, so its shadow follows it while the kept map stays.
@@ -826,6 +851,42 @@ TEST_F(RenderGl, PlainPanelsAndPicturesInTurn) {
 
 // A pass left out draws nothing of its own and leaves the others as they were; all of them
 // back, the frame is whole again.
+// The frame's clear is held back until something is drawn (the scene clears after its shadow
+// map), yet every frame still starts from the clear colour and an empty depth buffer, whatever
+// it draws and whatever came before.
+TEST_F(RenderGl, EveryFrameStartsCleared) {
+  const MeshId cube = r().upload_mesh(shape("box"));
+  SceneView scene = facing_camera();
+  scene.items.push_back({cube, square_at(1, 1), {1, 0, 0, 1}});  // near, fills the middle
+  scene.shadows = {.enabled = true, .centre = {0, 0, 0}, .radius = 10};
+  SceneView behind = scene;  // the same box farther off, hidden if the last depths stayed
+  behind.items[0].model = square_at(-1, 1);
+  SceneView empty = scene;
+  empty.items.clear();
+  const UiList no_ui;
+  const struct {
+    const char* name;
+    const SceneView* scene;
+    const UiList* ui;
+    bool box;  // the middle shows the box, else the clear colour
+  } cases[] = {
+      {"nothing at all", nullptr, nullptr, false},
+      {"an empty overlay", nullptr, &no_ui, false},
+      {"a scene without items", &empty, nullptr, false},
+      {"a box farther off than the last one", &behind, &no_ui, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame(&scene, nullptr);  // the near box, its depths left behind
+    ASSERT_GT(pixel(kWidth / 2, kHeight / 2).r, 100);
+    frame(c.scene, c.ui);
+    const glm::ivec3 middle = pixel(kWidth / 2, kHeight / 2);
+    if (c.box) EXPECT_GT(middle.r, 40) << "hidden behind the last frame's depths";
+    else expect_colour(middle, kClear);
+  }
+  r().free_mesh(cube);
+}
+
 TEST_F(RenderGl, PassesLeftOutDrawNothing) {
   SceneView v = facing_camera();
   v.sky = {.enabled = true, .top = {0.1f, 0.2f, 0.9f}, .horizon = {0.8f, 0.8f, 0.8f}};

@@ -102,5 +102,59 @@ TEST(RenderGlList, CastersDoNotDependOnTheViewAndMoversAreMarked) {
   EXPECT_FALSE(moving(-12));
 }
 
+// A level's ground lies under everything: it takes shadows but casts none, while what stands on
+// it casts as ever.
+TEST(RenderGlList, TheGroundCastsNoShadow) {
+  HiddenRenderer gl("render list test");
+  if (!gl.renderer) GTEST_SKIP() << "no GL device: " << gl.error;
+  Launch l;
+  World& w = l.world();
+  SceneObject* eye = w.create_object("Eye");
+  eye->add_component<Camera>();
+  eye->set_position({0, 3, 0});
+  w.adopt(eye);
+  const struct {
+    const char* name;
+    const char* material;
+    Vec3 at, scale;
+    bool casts;
+  } pieces[] = {{"ground", "ground_meadow", {0, -0.25f, 0}, {1000, 0.5f, 1000}, false},
+                {"crate", "", {0, 0.5f, 10}, {1, 1, 1}, true}};
+  for (const auto& p : pieces) {
+    SceneObject* o = w.create_object(p.name);
+    o->set_position(p.at);
+    o->set_local_scale(p.scale);
+    auto* r = o->add_component<MeshRenderer>();
+    r->meshAsset = w.assets().mesh("box");
+    if (*p.material) {
+      r->sharedMaterial = w.assets().material(p.material);
+      ASSERT_NE(r->sharedMaterial, nullptr) << p.material;
+    }
+    w.adopt(o);
+  }
+  GpuCache gpu(*gl.renderer);
+  RenderList list(gpu);
+  gl::SceneView view;
+  Color background;
+  ASSERT_TRUE(list.build_view(w, 1.0f, view, background));
+  ASSERT_EQ(view.items.size(), std::size(pieces));
+  for (const auto& p : pieces) {
+    SCOPED_TRACE(p.name);
+    int found = 0;
+    for (const gl::DrawItem& it : view.items)
+      if (std::abs(it.model[3].z - p.at.z) < 1e-3f) {
+        ++found;
+        EXPECT_EQ(it.casts_shadow, p.casts);
+        EXPECT_FALSE(it.shadow_only);  // seen, and so drawn
+      }
+    EXPECT_EQ(found, 1);
+  }
+  // Every level's ground is one of these plain materials, and none of them casts.
+  for (const auto& [name, m] : w.assets().materials())
+    if (name.rfind("ground_", 0) == 0 && m->surface == Surface::plain) {
+      EXPECT_FALSE(m->casts_shadow) << name;
+    }
+}
+
 }  // namespace
 }  // namespace r20::test
