@@ -57,10 +57,8 @@ void collect(const SceneObject& o, std::vector<const Collider*>& out) {
 }
 
 void boxes(const SceneObject& o, bool triggers, std::vector<BoxCollider*>& out) {
-  std::vector<BoxCollider*> cs;
-  o.get_components(cs);
-  for (BoxCollider* c : cs)
-    if (c->is_trigger() == triggers) out.push_back(c);
+  for (const auto& comp : o.components())
+    if (BoxCollider* c = component_as<BoxCollider>(comp.get()); c && c->is_trigger() == triggers) out.push_back(c);
   for (const SceneObject* child : o.children())
     if (child->active_in_hierarchy()) boxes(*child, triggers, out);
 }
@@ -141,9 +139,18 @@ bool spheres_apart(const MechanicsMet::Obb& a, const MechanicsMet::Obb& b) {
 
 }  // namespace
 
-bool MechanicsMet::near_any(const BoxCollider& trigger, const std::vector<Obb>& body, float margin) {
-  Obb grown = obb_of(trigger);
-  grown.half += Vec3(margin);
+bool MechanicsMet::near_any(Watched& trigger, const std::vector<Obb>& body, float margin) {
+  const BoxCollider& box = *trigger.box;
+  const std::uint32_t version = box.object().transform_version();
+  if (!trigger.known || trigger.version != version || trigger.center != box.center || trigger.size != box.size) {
+    trigger.grown = obb_of(box);
+    trigger.grown.half += Vec3(margin);
+    trigger.version = version;
+    trigger.center = box.center;
+    trigger.size = box.size;
+    trigger.known = true;
+  }
+  const Obb& grown = trigger.grown;
   for (const Obb& b : body)
     if (!spheres_apart(grown, b) && overlap(grown, b)) return true;
   return false;
@@ -193,10 +200,10 @@ void MechanicsMet::frame(World&) {
   for (auto& [type, kind] : kinds_)
     for (Placed& p : kind.placed) {
       if (p.near) continue;
-      for (const Watched& w : p.triggers) {
+      for (Watched& w : p.triggers) {
         const SceneObject* o = w.object.get();
         if (!o || !o->active_in_hierarchy() || !w.box->is_trigger()) continue;
-        if (near_any(*w.box, body_obbs_, kMargin)) {
+        if (near_any(w, body_obbs_, kMargin)) {
           p.near = true;
           break;
         }

@@ -48,6 +48,12 @@ class MechanicsMet {
   struct Watched {
     ObjectRef object;  // the box is used only while its object is there
     BoxCollider* box;
+    // The box grown by the margin, kept while its object stays where it was (most triggers
+    // never move): worked out again when the transform version or the box changes.
+    Obb grown{};
+    std::uint32_t version = 0;
+    Vec3 center{0.0f}, size{0.0f};
+    bool known = false;
   };
   struct Placed {
     ObjectRef object;
@@ -62,7 +68,7 @@ class MechanicsMet {
   };
   void entered(const Collider& trigger, const Collider& other);
   // Whether any of the vehicle's boxes reaches within `margin` of the trigger's box.
-  static bool near_any(const BoxCollider& trigger, const std::vector<Obb>& body, float margin);
+  static bool near_any(Watched& trigger, const std::vector<Obb>& body, float margin);
 
   std::map<std::string, Kind> kinds_;
   ObjectRef vehicle_;  // the driving vehicle's body object

@@ -81,7 +81,7 @@ SceneObject* SceneObject::find_child(std::string_view name) const {
 
 void SceneObject::touch() {
   ++transform_version_;
-  world_dirty_ = rotation_dirty_ = true;
+  world_dirty_ = rotation_dirty_ = inverse_dirty_ = true;
   for (SceneObject* c : children_) c->touch();
 }
 
@@ -104,12 +104,22 @@ Mat4 SceneObject::world_matrix() const {
   return world_cache_;
 }
 
+// Children placed in world space each frame (path movers, bodies under a group) all need the
+// same inverse of a parent that rarely moves: worked out once per change.
+const Mat4& SceneObject::inverse_world_matrix() const {
+  if (inverse_dirty_) {
+    inverse_cache_ = glm::inverse(world_matrix());
+    inverse_dirty_ = false;
+  }
+  return inverse_cache_;
+}
+
 Vec3 SceneObject::position() const {
   return parent_ ? Vec3(world_matrix()[3]) : local_position_;
 }
 
 void SceneObject::set_position(const Vec3& p) {
-  local_position_ = parent_ ? Vec3(glm::inverse(parent_->world_matrix()) * Vec4(p, 1.0f)) : p;
+  local_position_ = parent_ ? Vec3(parent_->inverse_world_matrix() * Vec4(p, 1.0f)) : p;
   touch();
 }
 
@@ -129,8 +139,7 @@ void SceneObject::set_rotation(const Quat& q) {
 
 void SceneObject::set_pose(const Vec3& p, const Quat& q) {
   if (parent_) {
-    const Mat4 inv = glm::inverse(parent_->world_matrix());
-    local_position_ = Vec3(inv * Vec4(p, 1.0f));
+    local_position_ = Vec3(parent_->inverse_world_matrix() * Vec4(p, 1.0f));
     local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
   } else {
     local_position_ = p;
@@ -145,6 +154,12 @@ void SceneObject::set_local_position(const Vec3& p) {
 }
 
 void SceneObject::set_local_rotation(const Quat& q) {
+  local_rotation_ = glm::normalize(q);
+  touch();
+}
+
+void SceneObject::set_local_pose(const Vec3& p, const Quat& q) {
+  local_position_ = p;
   local_rotation_ = glm::normalize(q);
   touch();
 }

@@ -58,6 +58,8 @@ class SceneObject {
   void set_local_position(const Vec3& p);
   const Quat& local_rotation() const { return local_rotation_; }
   void set_local_rotation(const Quat& q);
+  // Both at once, telling the children once (wheels shown where the vehicle put them).
+  void set_local_pose(const Vec3& p, const Quat& q);
   const Vec3& local_scale() const { return local_scale_; }
   void set_local_scale(const Vec3& s);
   // Turns by an increment in degrees about the object's own axes (z, then x, then y).
@@ -69,6 +71,7 @@ class SceneObject {
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
   Mat4 world_matrix() const;
   Mat4 local_matrix() const;
+  const Mat4& inverse_world_matrix() const;  // world space to this object's own
   // Grows whenever this object's transform is set from code; physics uses it to see teleports.
   std::uint32_t transform_version() const { return transform_version_; }
 
@@ -118,7 +121,10 @@ class SceneObject {
   mutable Quat rotation_cache_{1, 0, 0, 0};
   mutable bool world_dirty_ = true;
   mutable bool rotation_dirty_ = true;
+  mutable bool inverse_dirty_ = true;  // of inverse_cache_
   std::vector<std::unique_ptr<Component>> components_;
+  // Last, away from what a turning object touches every frame.
+  mutable Mat4 inverse_cache_{1.0f};
 };
 
 }  // namespace r20

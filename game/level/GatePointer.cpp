@@ -41,10 +41,15 @@ SceneObject* GatePointer::next_target(const Vec3& from, bool& finish) {
     }
     return best;
   };
+  if (!types_found_) {
+    gate_type_ = world().registry().find(Check_Points::kTypeName);
+    finish_type_ = world().registry().find(LevelComplete::kTypeName);
+    types_found_ = true;
+  }
   finish = false;
-  if (SceneObject* gate = nearest(world().registry().find(Check_Points::kTypeName), false)) return gate;
+  if (SceneObject* gate = nearest(gate_type_, false)) return gate;
   finish = true;
-  return nearest(world().registry().find(LevelComplete::kTypeName), true);
+  return nearest(finish_type_, true);
 }
 
 void GatePointer::late_update() {

@@ -12,6 +12,7 @@
 namespace r20 {
 
 class Text;
+struct TypeInfo;
 
 class GatePointer final : public Behaviour {
   R20_COMPONENT(GatePointer)
@@ -30,6 +31,10 @@ class GatePointer final : public Behaviour {
 
   // Kept between frames so that a steady frame allocates nothing.
   std::vector<Component*> found_;
+  // The two script types looked up once: the registry does not change during a run.
+  const TypeInfo* gate_type_ = nullptr;
+  const TypeInfo* finish_type_ = nullptr;
+  bool types_found_ = false;
   int shown_metres_ = -1;
   int shown_kind_ = -1;  // 0 gate, 1 finish; +2 when behind
 };

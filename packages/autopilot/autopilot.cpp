@@ -110,6 +110,12 @@ bool Autopilot::acquire(const Vehicle& v) {
     }
     limit_[i] = v;
   }
+  // Worked out once here rather than for every watched body on every step.
+  heading_.assign(n, Vec3(0.0f));
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vec3 dir = points_[std::min(i + 1, n - 1)] - points_[i > 0 ? i - 1 : 0];
+    if (glm::length(dir) > 1e-3f) heading_[i] = glm::normalize(dir);
+  }
   cruise_ = line_->cruise / 3.6f;
   finished_ = false;
   locate(pos, true);
@@ -202,8 +208,8 @@ float Autopilot::yield_speed(const Vehicle& v, float dt) {
       if (d < -2.0f) continue;
       // Traffic that runs along the road (sharing it) is judged where it is; traffic that
       // crosses it, also where it will be.
-      const Vec3 dir = points_[std::min(i + 1, points_.size() - 1)] - points_[i > 0 ? i - 1 : 0];
-      const float along = moving && glm::length(dir) > 1e-3f ? std::fabs(glm::dot(glm::normalize(dir), heading)) : 1.0f;
+      const Vec3& dir = heading_[i];
+      const float along = moving && dir != Vec3(0.0f) ? std::fabs(glm::dot(dir, heading)) : 1.0f;
       const float foresee = along < 0.7f ? kForesee : 0.0f;
       bool blocks = false;
       for (float t = 0.0f; t <= foresee && !blocks; t += 0.5f) {

@@ -83,6 +83,7 @@ class Autopilot final : public AutoDriver {
   std::vector<Vec3> points_;   // world space
   std::vector<float> arc_;     // metres from the start to each point
   std::vector<float> limit_;   // m/s at each point: the line's limit and the bend's
+  std::vector<Vec3> heading_;  // the line's unit direction at each point, zero where it has none
   float cruise_ = 0.0f;        // m/s, 0 = the vehicle's top speed
   std::size_t segment_ = 0;
   float progress_ = 0.0f;

@@ -73,13 +73,16 @@ void PathMover::advance(float dt) {
       finished_ = true;
     }
   }
-  o.set_position(pos);
   if (faceDirection && glm::length(Vec3(heading.x, 0.0f, heading.z)) > 1e-4f) {
+    // Placed and turned at once: the object and its children are told once.
+    const Quat now = o.rotation();
     const Quat want = look_rotation(heading);
-    const Quat turn = glm::normalize(glm::inverse(o.rotation()) * want);
+    const Quat turn = glm::normalize(glm::inverse(now) * want);
     const float angle = glm::degrees(2.0f * std::acos(std::min(std::fabs(turn.w), 1.0f)));
     const float step = turnSpeed * dt;
-    o.set_rotation(turnSpeed <= 0.0f || angle <= step ? want : glm::slerp(o.rotation(), want, step / angle));
+    o.set_pose(pos, turnSpeed <= 0.0f || angle <= step ? want : glm::slerp(now, want, step / angle));
+  } else {
+    o.set_position(pos);
   }
   if (finished_)
     for (const ClickBinding& b : onPathEnd)

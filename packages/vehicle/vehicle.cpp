@@ -233,8 +233,8 @@ void Vehicle::show_wheels() {
     btWheelInfo& info = v.getWheelInfo(i);
     info.m_rotation = std::fmod(info.m_rotation, kTwoPi);  // keeps the angle precise on long drives
     const float lift = rig_->rest_length() - info.m_raycastInfo.m_suspensionLength;
-    o->set_local_position(w.rest_local + Vec3(0.0f, lift, 0.0f));
-    o->set_local_rotation(w.rest_rotation * glm::angleAxis(info.m_steering, Vec3(0, 1, 0)) *
+    o->set_local_pose(w.rest_local + Vec3(0.0f, lift, 0.0f),
+                      w.rest_rotation * glm::angleAxis(info.m_steering, Vec3(0, 1, 0)) *
                           glm::angleAxis(info.m_rotation, Vec3(1, 0, 0)));
   }
 }
