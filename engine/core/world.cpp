@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace r20 {
@@ -18,6 +19,11 @@ World::World(const Registry& registry, LaunchOptions options)
   registry_.set_up_world(*this, options_);
   sequences_.reserve(256);
   invokes_.reserve(64);
+}
+
+std::size_t World::next_service_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
 }
 
 World::~World() {

@@ -157,12 +157,19 @@ class World {
   void set_render_hook(std::function<void()> hook) { render_hook_ = std::move(hook); }
 
   // Per-launch services of packages (ad services, ...), keyed by type.
+  // Scripts reach some of them every frame: after the first call a type's service is one index
+  // away, with no hashing of its name.
   template <class T>
   T& service() {
+    const std::size_t slot = service_slot<T>();
+    if (slot < service_at_.size() && service_at_[slot]) return *static_cast<T*>(service_at_[slot]);
     auto it = services_.find(std::type_index(typeid(T)));
     if (it == services_.end())
       it = services_.emplace(std::type_index(typeid(T)), std::make_shared<T>(*this)).first;
-    return *std::static_pointer_cast<T>(it->second);
+    T* made = static_cast<T*>(it->second.get());
+    if (slot >= service_at_.size()) service_at_.resize(slot + 1, nullptr);
+    service_at_[slot] = made;
+    return *made;
   }
 
   // Called by SceneObject and Component.
@@ -265,6 +272,14 @@ class World {
   std::function<void(const std::string&)> link_opener_;
   std::vector<std::string> opened_links_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<void*> service_at_;  // by service_slot: the services_ entries, looked up once
+
+  static std::size_t next_service_slot();
+  template <class T>
+  static std::size_t service_slot() {
+    static const std::size_t slot = next_service_slot();
+    return slot;
+  }
 };
 
 }  // namespace r20

@@ -39,8 +39,13 @@ void _Move::update() {
     indexo = indexo + 1 == stations ? 0 : indexo + 1;
     targetOr = entry(orients, indexo);
   }
-  o.set_position(glm::mix(currentPosiition, targetPos, kStep));
-  o.set_rotation(nlerp(o.rotation(), euler_degrees(targetOr), kStep));
+  if (!turn_known_ || turned_for_ != targetOr) {
+    target_turn_ = euler_degrees(targetOr);
+    turned_for_ = targetOr;
+    turn_known_ = true;
+  }
+  // Placed and turned at once: the object and its children are told once.
+  o.set_pose(glm::mix(currentPosiition, targetPos, kStep), nlerp(o.rotation(), target_turn_, kStep));
 }
 
 bool _Move::V3Equal(Vec3 a, Vec3 b) const {

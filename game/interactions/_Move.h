@@ -26,6 +26,12 @@ class _Move final : public Behaviour {
   void on_start() override;
   void update() override;
   bool V3Equal(Vec3 a, Vec3 b) const;
+
+ private:
+  // targetOr as a rotation, worked out again only when targetOr changes.
+  Vec3 turned_for_{0.0f};
+  Quat target_turn_{1, 0, 0, 0};
+  bool turn_known_ = false;
 };
 
 }  // namespace r20

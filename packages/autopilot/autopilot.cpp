@@ -192,6 +192,13 @@ float Autopilot::yield_speed(const Vehicle& v, float dt) {
   now.clear();
   float best = 1e9f;
   const float half = 0.5f * std::max(v.wheelbase() + 2.0f, 2.0f);
+  // Every watched point lies within the watched stretch's length of the current segment's start
+  // (a line is never shorter than its chord): a body farther off than that, plus the corridor and
+  // how far it travels in the seconds looked ahead, blocks none of them. A metre of slack covers
+  // rounding.
+  const bool on_line = segment_ < points_.size();
+  const Vec3 anchor = on_line ? points_[segment_] : Vec3(0.0f);
+  const float watched = on_line ? kReach + (progress_ - arc_[segment_]) + kCorridor + 1.0f : 0.0f;
   for (SceneObject* o : scratch_) {
     const Vec3 p = o->position();
     Vec3 vel(0.0f);
@@ -201,6 +208,11 @@ float Autopilot::yield_speed(const Vehicle& v, float dt) {
     // Its heading, once per body rather than once per point of the line.
     const bool moving = glm::length(vel) > 0.5f;
     const Vec3 heading = moving ? glm::normalize(vel) : Vec3(0.0f);
+    if (on_line) {
+      const float ax = p.x - anchor.x, az = p.z - anchor.z;
+      const float travel = std::sqrt(vel.x * vel.x + vel.z * vel.z) * kForesee;
+      if (std::sqrt(ax * ax + az * az) - travel > watched) continue;
+    }
     // The first place ahead on the line that the body is (or will be) within the corridor of.
     for (std::size_t i = segment_; i < points_.size(); ++i) {
       const float d = arc_[i] - progress_;
