@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "app/mechanics_met.h"
@@ -14,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 
 namespace r20 {
 namespace {
@@ -92,6 +94,39 @@ TEST_F(Margin, MeasuresTheMarginInMetresOnTurnedAndScaledBoxes) {
   BoxCollider& flat = box(Vec3(0, 0, 20), 0, Vec3(4, 3, 4), Vec3(1));
   EXPECT_TRUE(within_margin(flat, box(Vec3(0, 0, 20 + 2 + 1.4f + 0.3f), 0, Vec3(1), Vec3(0.6f)), MechanicsMet::kMargin));
   EXPECT_FALSE(within_margin(flat, box(Vec3(0, 0, 20 + 2 + 1.6f + 0.3f), 0, Vec3(1), Vec3(0.6f)), MechanicsMet::kMargin));
+}
+
+// A run keeps each trigger's grown box between frames; a trigger that moves (on a moving
+// object, or its parent moved) is judged where it stands now, not where it was first seen.
+TEST_F(Margin, JudgesAMovedTriggerWhereItNowStands) {
+  install_physics(*world_);
+  SceneObject* level = world_->create_object("L1");
+  SceneObject* carrier = world_->create_object("carrier", level);
+  SceneObject* hazard = world_->create_object("water", carrier);
+  hazard->set_tag("Water2");
+  auto* trigger = hazard->add_component<BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = Vec3(2.0f);
+  carrier->set_position(Vec3(0, 0, 50));
+  SceneObject* car = world_->create_object("bus");
+  car->set_tag("Player");
+  car->add_component<RigidBody>()->isKinematic = true;
+  car->add_component<BoxCollider>()->size = Vec3(2, 2, 4);
+  world_->adopt(level);
+  world_->adopt(car);
+
+  MechanicsMet met;
+  ASSERT_TRUE(met.start(*world_, 1));
+  auto shown = [&] {
+    std::ostringstream out;
+    met.print(out);
+    return out.str();
+  };
+  met.frame(*world_);
+  EXPECT_EQ(shown(), "met: tag Water2 0/1 entries=0 passed=0\n") << "50 m away";
+  carrier->set_position(Vec3(0, 0, 3.5f));  // its near face 0.5 m from the bus's front
+  met.frame(*world_);
+  EXPECT_EQ(shown(), "met: tag Water2 0/1 entries=0 passed=1\n") << "moved with its carrier to within the margin";
 }
 
 }  // namespace

@@ -134,6 +134,55 @@ TEST(Transform, TurnsAboutOwnAxesAndLooksAtTargets) {
   EXPECT_NEAR(child->position().x, 1.0f, 1e-5f);
 }
 
+// A child placed in world space lands where it was put however its parents moved, turned or
+// grew in between: the parent's inverse is kept between placements and must follow every change.
+TEST(Transform, PlacesInWorldSpaceUnderParentsThatChange) {
+  CoreWorld cw;
+  SceneObject* top = cw.w().create_object("top");
+  SceneObject* mid = cw.w().create_object("mid", top);
+  SceneObject* child = cw.w().create_object("child", mid);
+  mid->set_local_position(Vec3(1, 2, 3));
+  const struct {
+    const char* what;
+    void (*change)(SceneObject& top, SceneObject& mid);
+  } cases[] = {
+      {"as it stands", [](SceneObject&, SceneObject&) {}},
+      {"parent moved", [](SceneObject&, SceneObject& m) { m.set_position(Vec3(-4, 0, 7)); }},
+      {"parent turned", [](SceneObject&, SceneObject& m) { m.rotate(Vec3(0, 35, 10)); }},
+      {"parent grown", [](SceneObject&, SceneObject& m) { m.set_local_scale(Vec3(2, 0.5f, 3)); }},
+      {"parent placed and turned at once",
+       [](SceneObject&, SceneObject& m) { m.set_pose(Vec3(9, 1, -2), euler_degrees(Vec3(0, -60, 0))); }},
+      {"grandparent moved", [](SceneObject& t, SceneObject&) { t.set_position(Vec3(30, -5, 12)); }},
+      {"grandparent turned", [](SceneObject& t, SceneObject&) { t.set_local_rotation(euler_degrees(Vec3(20, 0, 45))); }},
+  };
+  for (const auto& c : cases) {
+    c.change(*top, *mid);
+    const Vec3 p(5, -1, 8);
+    child->set_position(p);
+    EXPECT_NEAR(glm::length(child->position() - p), 0.0f, 1e-4f) << c.what;
+    const Vec3 q(-2, 6, 0.5f);
+    const Quat turn = euler_degrees(Vec3(0, 90, 0));
+    child->set_pose(q, turn);
+    EXPECT_NEAR(glm::length(child->position() - q), 0.0f, 1e-4f) << c.what;
+    EXPECT_NEAR(std::fabs(glm::dot(child->rotation(), turn)), 1.0f, 1e-5f) << c.what;
+  }
+}
+
+// Services belong to their world: the quick path after the first lookup never hands one world
+// another's.
+TEST(World, ServicesBelongToTheirWorld) {
+  struct Tally {
+    explicit Tally(World&) {}
+    int n = 0;
+  };
+  CoreWorld a, b;
+  a.w().service<Tally>().n = 3;
+  EXPECT_EQ(&a.w().service<Tally>(), &a.w().service<Tally>());
+  EXPECT_NE(&a.w().service<Tally>(), &b.w().service<Tally>());
+  EXPECT_EQ(b.w().service<Tally>().n, 0);
+  EXPECT_EQ(a.w().service<Tally>().n, 3);
+}
+
 TEST(World, LinksOnlyHttpAndHttps) {
   CoreWorld cw;
   World& w = cw.w();

@@ -212,6 +212,10 @@ TEST(InteractionsTraffic, StationMoverWithOneStationApproachesItAndStays) {
   o->set_position(Vec3(0));
   r.frames(1);
   EXPECT_NEAR(o->position().x, 0.1f, 1e-4f);
+  // A new orientation for the station is turned to, not the one it turned to before.
+  m->orients = {Vec3(0, 180, 0)};
+  r.frames(2000);
+  EXPECT_NEAR(o->forward().z, -1.0f, 1e-3f);
 }
 
 TEST(InteractionsTraffic, StationMoverWithThreeStationsRunsThroughThemInTurn) {
