@@ -672,8 +672,21 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glClear(GL_COLOR_BUFFER_BIT | (clear ? GL_DEPTH_BUFFER_BIT : 0));
   }
   if (sky) sky_.draw(view, view_proj, to_light);
-  if (passes & pass_opaque)
-    for (const Opaque& o : opaque_) draw_one(items[o.item], o.shading);
+  if (passes & pass_opaque) {
+    // Handed to the driver in quarters: a software driver's threads then draw the first parts
+    // while the rest is still being queued, instead of all of it after. (Every 8, 16 or 24 items
+    // measured worse than no flush on level 20; three flushes a frame measured best.)
+    constexpr std::size_t kParts = 4;
+    const std::size_t count = opaque_.size();
+    std::size_t part = 1;
+    for (std::size_t n = 0; n < count; ++n) {
+      draw_one(items[opaque_[n].item], opaque_[n].shading);
+      if (part < kParts && n + 1 == count * part / kParts) {
+        glFlush();
+        ++part;
+      }
+    }
+  }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
   glEnable(GL_BLEND);
   if (passes & pass_blended)
