@@ -627,7 +627,15 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     if (Mesh* m = mesh_of(e.renderer)) push_item(e, m, eye.position(), fog_out, view, planes);
   }
   for (ParticleSystem* ps : particles_) {
-    if (!ps->live() || !ps->is_playing()) continue;
+    if (!ps->live() || !ps->is_playing() || ps->particles().empty()) continue;
+    // A burst out of view, or wholly in the fog (a fire far down the road), is culled whole.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const auto& p : ps->particles()) lo = glm::min(lo, p.position), hi = glm::max(hi, p.position);
+    const Vec3 centre = (lo + hi) * 0.5f, extent = (hi - lo) * 0.5f + Vec3(0.75f * std::abs(ps->size));
+    if (!visible(planes, centre, extent) || box_distance(eye.position(), centre, extent) >= fog_out) {
+      ++stats_.culled;
+      continue;
+    }
     const gl::MeshId particle_mesh = gpu_.mesh(world.assets().mesh("box"));
     for (const auto& p : ps->particles()) {
       const float fade = p.life > 0 ? std::max(0.0f, 1.0f - p.age / p.life) : 0.0f;

@@ -152,6 +152,34 @@ TEST_F(RenderGlDetail, WhatLiesWhollyInTheFogIsNotDrawn) {
   EXPECT_NE(drawn_at({0, 0, 300}), 0u);
 }
 
+// A burst of particles is culled whole when all of it lies out of view or past the fog's end; a
+// burst reaching into view is drawn whole.
+TEST_F(RenderGlDetail, ParticlesOutOfViewOrInTheFogAreNotDrawn) {
+  SceneObject* sun = w().create_object("Sun");
+  auto* light = sun->add_component<DirectionalLight>();
+  light->fogStart = 50.0f;
+  light->fogEnd = 100.0f;
+  w().adopt(sun);
+  const struct {
+    Vec3 at;
+    bool drawn;
+  } cases[] = {{{0, 0, 40}, true}, {{0, 0, 99.0f}, true}, {{0, 0, 105}, false}, {{0, 0, -40}, false}, {{300, 0, 5}, false}};
+  for (const auto& c : cases) {
+    SceneObject* o = w().create_object("burst");
+    o->set_position(c.at);
+    auto* ps = o->add_component<ParticleSystem>();
+    ps->count = 5;
+    ps->speed = 0.0f;  // all of it stays where it starts
+    w().adopt(o);
+  }
+  frames(1);
+  for (const auto& c : cases) {
+    int n = 0;
+    for (const gl::DrawItem& it : view_.items) n += glm::length(Vec3(it.model[3]) - c.at) < 1e-3f;
+    EXPECT_EQ(n, c.drawn ? 5 : 0) << c.at.x << " " << c.at.z;
+  }
+}
+
 TEST_F(RenderGlDetail, AMeshChangedAfterItWasMadeKeepsItsShapeFarAway) {
   Mesh* sphere = w().assets().mesh("sphere");
   piece(sphere, {0, 0, 400}, true);
