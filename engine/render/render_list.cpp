@@ -303,8 +303,13 @@ void RenderList::group_carried() {
       }
       if (plainer) group->coarse[level - 1] = merged(members, level, true);
     }
+    // As quiet as its quietest member: a group of pieces at rest joins the shadows' kept map
+    // at once, instead of a while later (which would draw the kept map again then).
+    group->last_model = group->carrier->world_matrix();
+    group->quiet_frames = kQuietFrames;
     for (int i : members) {
       Entry& e = entries_[static_cast<std::size_t>(i)];
+      group->quiet_frames = std::min(group->quiet_frames, e.quiet_frames);
       e.group = static_cast<int>(slot);
       e.material = group->material;
       e.mesh = mesh_of(e.renderer);
@@ -321,6 +326,8 @@ void RenderList::dissolve_group(int g) {
     Entry& e = entries_[static_cast<std::size_t>(i)];
     e.group = -1;
     e.placed_frames = 0;  // settles again before it joins another group
+    e.last_model = e.object->world_matrix();  // it moved while the group did
+    e.quiet_frames = group.quiet_frames;
   }
   group.members.clear();
   group.mesh.reset();

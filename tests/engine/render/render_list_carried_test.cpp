@@ -170,5 +170,24 @@ TEST_F(RenderGlCarried, PiecesOfAMovingThingDrawAsOnePerMaterialWithTheSamePictu
   for (const gl::DrawItem& it : view_.items) EXPECT_NE(it.model, cabin->children()[0]->world_matrix());
 }
 
+// A thing at rest (a gate) keeps its pieces in the shadows' kept map when they are merged: the
+// group is as quiet as they were, so the kept map is not drawn again a while later for it.
+TEST_F(RenderGlCarried, AGroupOfPiecesAtRestIsNotMarkedMoving) {
+  Material* white = paint("white", Color(0.9f, 0.9f, 0.9f, 1));
+  SceneObject* gate = w().create_object("Gate");
+  gate->add_component<Driver>();
+  gate->set_position({0, 0, 8});
+  part(gate, "box", white, {-2, 1, 0}, {0.3f, 2, 0.3f}, 0);
+  part(gate, "box", white, {2, 1, 0}, {0.3f, 2, 0.3f}, 0);
+  w().adopt(gate);
+  frames(35);  // merged after 20 frames; at rest for 30 before then
+  ASSERT_EQ(drawn(), 1);
+  EXPECT_FALSE(view_.items[0].moving);
+  EXPECT_TRUE(view_.items[0].casts_shadow);
+  gate->set_position({0, 0, 8.5f});
+  frames(1);
+  EXPECT_TRUE(view_.items[0].moving);
+}
+
 }  // namespace
 }  // namespace r20::test
