@@ -342,13 +342,17 @@ void RenderList::track_carried() {
   bool settled = false;
   for (Entry& e : entries_) {
     if (!e.carrier || e.loose) continue;
+    if (!e.renderer->live()) {  // most of them: the levels not played
+      if (e.group >= 0) dissolve_group(e.group);
+      e.placed_frames = 0;
+      continue;
+    }
     Mat4 place;
     const bool on = place_on(e.object, e.carrier, place);
     if (e.group >= 0) {
       const Mesh* m = mesh_of(e.renderer);
       if (!on || place != e.on_carrier) e.loose = true;
-      if (e.loose || !e.renderer->live() || e.renderer->sharedMaterial != e.material || m != e.mesh ||
-          (m && m->version != e.mesh_version))
+      if (e.loose || e.renderer->sharedMaterial != e.material || m != e.mesh || (m && m->version != e.mesh_version))
         dissolve_group(e.group);
       continue;
     }
@@ -366,7 +370,7 @@ void RenderList::track_carried() {
       if (++e.placed_frames < kSettleFrames) continue;
       e.group = -1;  // settled anew: worth a look even if it was alone before
     }
-    if (e.group == -1 && e.renderer->live()) settled = true;
+    if (e.group == -1) settled = true;
   }
   if (settled) group_carried();
 }
