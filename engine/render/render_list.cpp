@@ -116,8 +116,9 @@ bool place_on(const SceneObject* o, const SceneObject* carrier, Mat4& out) {
 Mesh* mesh_of(const Renderer* r) { return r->current_mesh(); }
 
 // Beyond these distances from the camera to an item's box, rounded shapes are drawn with fewer
-// sides (the plainer shapes their meshes carry): at 45 m a tree's crown is some 80 pixels across.
-constexpr float kCoarseFrom[] = {45.0f, 110.0f};
+// sides (the plainer shapes their meshes carry): at 45 m a tree's crown is some 80 pixels across,
+// at 220 m some 10, half in the fog, where a software driver would set up a triangle a pixel.
+constexpr float kCoarseFrom[] = {45.0f, 110.0f, 220.0f};
 constexpr int kLevels = static_cast<int>(std::size(kCoarseFrom)) + 1;
 constexpr int kShadowLevel = 1;  // what casts into the sun's shadows, near or far
 

@@ -75,7 +75,7 @@ class RenderGlDetail : public testing::Test {
 TEST_F(RenderGlDetail, FarShapesOnTheirOwnDrawWithFewerSides) {
   Mesh* sphere = w().assets().mesh("sphere");
   Mesh* box = w().assets().mesh("box");
-  ASSERT_TRUE(sphere && sphere->coarse && sphere->coarse->coarse);
+  ASSERT_TRUE(sphere && sphere->coarse && sphere->coarse->coarse && sphere->coarse->coarse->coarse);
   const struct {
     float z;
     Mesh* mesh;
@@ -83,7 +83,8 @@ TEST_F(RenderGlDetail, FarShapesOnTheirOwnDrawWithFewerSides) {
   } cases[] = {
       {20, sphere, sphere},                         // near: as it is
       {80, sphere, sphere->coarse.get()},           // some way off
-      {400, sphere, sphere->coarse->coarse.get()},  // far
+      {160, sphere, sphere->coarse->coarse.get()},  // far
+      {400, sphere, sphere->coarse->coarse->coarse.get()},  // farther
       {400, box, box},                              // a box has nothing plainer
   };
   for (const auto& c : cases) piece(c.mesh, {c.mesh == box ? 5.0f : 0.0f, 0, c.z}, true);
