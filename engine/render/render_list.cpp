@@ -13,6 +13,7 @@
 #include "engine/render/components.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/primitives.h"
 #include "engine/ui/widgets.h"
 
 namespace r20 {
@@ -155,7 +156,7 @@ struct RenderList::Batch {
   int quiet_frames = 0;
 };
 
-RenderList::RenderList(GpuCache& gpu) : gpu_(gpu) {}
+RenderList::RenderList(GpuCache& gpu) : gpu_(gpu), top_(make_primitive_mesh("plane")) {}
 RenderList::~RenderList() = default;
 
 bool RenderList::stale(const World& world) const {
@@ -502,6 +503,10 @@ bool RenderList::split_ground(const gl::DrawItem& whole, const Mesh& mesh, const
   const float x0 = std::max(local.x - hx, -0.5f), x1 = std::min(local.x + hx, 0.5f);
   const float z0 = std::max(local.z - hz, -0.5f), z1 = std::min(local.z + hz, 0.5f);
   if (x0 >= x1 || z0 >= z1) return false;  // the camera is not over it
+  // Seen from above, only the pieces' tops can show: the sides between them lie under their
+  // neighbours' tops (and the outer ones far in the fog), yet would be shaded before being hidden.
+  const bool above = local.y > 0.5f;
+  const gl::MeshId top_mesh = above ? gpu_.mesh(top_.get()) : 0;
   if (whole.casts_shadow) {  // it casts as it is
     gl::DrawItem caster = whole;
     caster.shadow_only = true;
@@ -509,13 +514,14 @@ bool RenderList::split_ground(const gl::DrawItem& whole, const Mesh& mesh, const
   }
   const auto piece = [&](float ax, float bx, float az, float bz) {
     if (ax >= bx || az >= bz) return;
-    const Mat4 m = model * glm::translate(Mat4(1.0f), Vec3((ax + bx) * 0.5f, 0.0f, (az + bz) * 0.5f)) *
+    const Mat4 m = model * glm::translate(Mat4(1.0f), Vec3((ax + bx) * 0.5f, above ? 0.5f : 0.0f, (az + bz) * 0.5f)) *
                    glm::scale(Mat4(1.0f), Vec3(bx - ax, 1.0f, bz - az));
     Vec3 centre, extent;
-    world_box(m, Vec3(-0.5f), Vec3(0.5f), centre, extent);
+    world_box(m, above ? top_->bounds_min : Vec3(-0.5f), above ? top_->bounds_max : Vec3(0.5f), centre, extent);
     if (!visible(planes, centre, extent) || box_distance(eye, centre, extent) >= fog_out) return;
     gl::DrawItem p = whole;
     p.model = m;
+    if (above) p.mesh = top_mesh;
     p.casts_shadow = false;
     p.shadow_mesh = 0;
     p.backdrop = true;

@@ -90,6 +90,7 @@ class RenderList {
                  const glm::vec4 planes[6]);
 
   GpuCache& gpu_;
+  std::unique_ptr<Mesh> top_;  // a box's top face, for the pieces of the ground
   std::vector<Entry> entries_;
   std::vector<std::unique_ptr<Batch>> batches_;
   std::vector<std::unique_ptr<Batch>> groups_;  // of carried pieces

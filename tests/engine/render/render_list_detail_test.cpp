@@ -215,6 +215,7 @@ TEST_F(RenderGlDetail, TheGroundIsDrawnInPiecesWithoutFogNearTheCameraAndLooksTh
     }
     EXPECT_TRUE(it.backdrop);
     EXPECT_FALSE(it.casts_shadow);
+    EXPECT_NE(it.mesh, id(w().assets().mesh("box"))) << "seen from above, only the tops are drawn";
     pieces.push_back(it);
   }
   EXPECT_EQ(casters, 1) << "the ground casts as a whole";
@@ -249,6 +250,13 @@ TEST_F(RenderGlDetail, TheGroundIsDrawnInPiecesWithoutFogNearTheCameraAndLooksTh
   int worst = 0;
   for (std::size_t i = 0; i < split.size(); ++i) worst = std::max(worst, std::abs(split[i] - unsplit[i]));
   EXPECT_LE(worst, 2);
+
+  // From below (a camera that strays under the ground) the pieces are whole boxes again.
+  eye_->set_position({10, -4, -20});
+  frames(1);
+  int boxes = 0;
+  for (const gl::DrawItem& it : view_.items) boxes += !it.shadow_only && it.mesh == id(w().assets().mesh("box"));
+  EXPECT_GE(boxes, 2);
 }
 
 }  // namespace
