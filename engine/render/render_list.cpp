@@ -13,6 +13,7 @@
 #include "engine/render/components.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/primitives.h"
 #include "engine/ui/widgets.h"
 
 namespace r20 {
@@ -88,19 +89,37 @@ bool is_behaviour_or_body(const Component& c) {
   return dynamic_cast<const Behaviour*>(&c) != nullptr || c.type_name() == "RigidBody";
 }
 
-// Nothing of its own or above it moves it: no behaviour or body on it or on any parent.
-bool looks_still(const SceneObject* o) {
-  for (const SceneObject* p = o; p; p = p->parent())
-    for (const auto& c : p->components())
-      if (is_behaviour_or_body(*c)) return false;
+bool moves_itself(const SceneObject* o) {
+  for (const auto& c : o->components())
+    if (is_behaviour_or_body(*c)) return true;
+  return false;
+}
+
+// What carries a piece: the nearest object at or above it with a behaviour or a body; nullptr
+// when nothing of its own or above it moves it (it is still).
+SceneObject* carrier_of(SceneObject* o) {
+  for (SceneObject* p = o; p; p = p->parent())
+    if (moves_itself(p)) return p;
+  return nullptr;
+}
+
+// A piece's matrix in its carrier's frame, from the local matrices between them; false when the
+// carrier is no longer above it.
+bool place_on(const SceneObject* o, const SceneObject* carrier, Mat4& out) {
+  out = Mat4(1.0f);
+  for (const SceneObject* p = o; p != carrier; p = p->parent()) {
+    if (!p) return false;
+    out = p->local_matrix() * out;
+  }
   return true;
 }
 
 Mesh* mesh_of(const Renderer* r) { return r->current_mesh(); }
 
 // Beyond these distances from the camera to an item's box, rounded shapes are drawn with fewer
-// sides (the plainer shapes their meshes carry): at 45 m a tree's crown is some 80 pixels across.
-constexpr float kCoarseFrom[] = {45.0f, 110.0f};
+// sides (the plainer shapes their meshes carry): at 45 m a tree's crown is some 80 pixels across,
+// at 220 m some 10, half in the fog, where a software driver would set up a triangle a pixel.
+constexpr float kCoarseFrom[] = {45.0f, 110.0f, 220.0f};
 constexpr int kLevels = static_cast<int>(std::size(kCoarseFrom)) + 1;
 constexpr int kShadowLevel = 1;  // what casts into the sun's shadows, near or far
 
@@ -131,9 +150,13 @@ struct RenderList::Batch {
   std::vector<int> members;
   Vec3 centre{0.0f}, extent{0.0f};
   bool alive = true;
+  // A group of carried pieces: drawn with its carrier's matrix, moving while the carrier does.
+  SceneObject* carrier = nullptr;
+  Mat4 last_model{0.0f};
+  int quiet_frames = 0;
 };
 
-RenderList::RenderList(GpuCache& gpu) : gpu_(gpu) {}
+RenderList::RenderList(GpuCache& gpu) : gpu_(gpu), top_(make_primitive_mesh("plane")) {}
 RenderList::~RenderList() = default;
 
 bool RenderList::stale(const World& world) const {
@@ -153,6 +176,7 @@ void RenderList::refresh(World& world) {
   last_object_ = world.objects().empty() ? nullptr : world.objects().back();
   entries_.clear();
   batches_.clear();
+  groups_.clear();
   particles_.clear();
   cameras_.clear();
   lights_.clear();
@@ -167,7 +191,8 @@ void RenderList::refresh(World& world) {
       Component* comp = c.get();
       if (auto* r = dynamic_cast<Renderer*>(comp)) {
         Entry e{o->ref(), o, r};
-        e.still = looks_still(o);
+        e.carrier = carrier_of(o);
+        e.still = e.carrier == nullptr;
         entries_.push_back(e);
       } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
         particles_.push_back(ps), watch = true;
@@ -221,14 +246,14 @@ void RenderList::merge() {
     if (members.size() < 2) continue;  // nothing to gain
     auto batch = std::make_unique<Batch>();
     batch->material = std::get<0>(key);
-    batch->mesh = merged(members, 0);
+    batch->mesh = merged(members, 0, false);
     for (int level = 1; level < kLevels; ++level) {
       bool plainer = false;
       for (int i : members) {
         Mesh* m = mesh_of(entries_[static_cast<std::size_t>(i)].renderer);
         plainer = plainer || at_level(m, level) != at_level(m, level - 1);
       }
-      if (plainer) batch->coarse[level - 1] = merged(members, level);
+      if (plainer) batch->coarse[level - 1] = merged(members, level, false);
     }
     for (int i : members) {
       Entry& e = entries_[static_cast<std::size_t>(i)];
@@ -245,8 +270,149 @@ void RenderList::merge() {
   }
 }
 
-// One world-space mesh of the members' meshes at a level of detail.
-std::unique_ptr<Mesh> RenderList::merged(const std::vector<int>& members, int level) const {
+// The pieces a moving thing carries and that have kept their place on it for a while are merged
+// by material into one mesh in its frame, drawn as one item with its matrix: a vehicle is a
+// handful of draws instead of one per panel. Groups already made stay as they are.
+void RenderList::group_carried() {
+  std::map<std::pair<const SceneObject*, const Material*>, std::vector<int>> groups;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (!e.carrier || e.loose || e.group >= 0 || e.placed_frames < kSettleFrames || !e.renderer->live()) continue;
+    e.group = kAlone;  // until a group takes it
+    const Mesh* m = mesh_of(e.renderer);
+    const Material* mat = e.renderer->sharedMaterial;
+    if (!m || (mat && (mat->surface == Surface::sky || mat->surface == Surface::road || mat->color.a < 1.0f))) continue;
+    Vec3 centre, extent;
+    world_box(e.object->world_matrix(), m->bounds_min, m->bounds_max, centre, extent);
+    if (std::max(extent.x, extent.z) > 0.5f * kPatch) continue;
+    groups[{e.carrier, mat}].push_back(static_cast<int>(i));
+  }
+  for (auto& [key, members] : groups) {
+    if (members.size() < 2) continue;
+    // The slot of a group that went, or a new one.
+    std::size_t slot = 0;
+    while (slot < groups_.size() && groups_[slot]->alive) ++slot;
+    if (slot == groups_.size()) groups_.push_back(nullptr);
+    auto group = std::make_unique<Batch>();
+    group->carrier = const_cast<SceneObject*>(key.first);
+    group->material = key.second;
+    group->mesh = merged(members, 0, true);
+    for (int level = 1; level < kLevels; ++level) {
+      bool plainer = false;
+      for (int i : members) {
+        Mesh* m = mesh_of(entries_[static_cast<std::size_t>(i)].renderer);
+        plainer = plainer || at_level(m, level) != at_level(m, level - 1);
+      }
+      if (plainer) group->coarse[level - 1] = merged(members, level, true);
+    }
+    // As quiet as its quietest member: a group of pieces at rest joins the shadows' kept map
+    // at once, instead of a while later (which would draw the kept map again then).
+    group->last_model = group->carrier->world_matrix();
+    group->quiet_frames = kQuietFrames;
+    for (int i : members) {
+      Entry& e = entries_[static_cast<std::size_t>(i)];
+      group->quiet_frames = std::min(group->quiet_frames, e.quiet_frames);
+      e.group = static_cast<int>(slot);
+      e.material = group->material;
+      e.mesh = mesh_of(e.renderer);
+      e.mesh_version = e.mesh->version;
+    }
+    group->members = std::move(members);
+    groups_[slot] = std::move(group);
+  }
+}
+
+void RenderList::dissolve_group(int g) {
+  Batch& group = *groups_[static_cast<std::size_t>(g)];
+  for (int i : group.members) {
+    Entry& e = entries_[static_cast<std::size_t>(i)];
+    e.group = -1;
+    e.placed_frames = 0;  // settles again before it joins another group
+    e.last_model = e.object->world_matrix();  // it moved while the group did
+    e.quiet_frames = group.quiet_frames;
+  }
+  group.members.clear();
+  group.mesh.reset();
+  for (auto& c : group.coarse) c.reset();
+  group.alive = false;
+}
+
+// Carried pieces that moved on their carrier, went or changed looks leave their group (one that
+// moved for good); the others count the frames they have kept their place, and join groups
+// once enough of them have.
+void RenderList::track_carried() {
+  bool settled = false;
+  for (Entry& e : entries_) {
+    if (!e.carrier || e.loose) continue;
+    if (!e.renderer->live()) {  // most of them: the levels not played
+      if (e.group >= 0) dissolve_group(e.group);
+      e.placed_frames = 0;
+      continue;
+    }
+    Mat4 place;
+    const bool on = place_on(e.object, e.carrier, place);
+    if (e.group >= 0) {
+      const Mesh* m = mesh_of(e.renderer);
+      if (!on || place != e.on_carrier) e.loose = true;
+      if (e.loose || e.renderer->sharedMaterial != e.material || m != e.mesh || (m && m->version != e.mesh_version))
+        dissolve_group(e.group);
+      continue;
+    }
+    if (!on) {
+      e.loose = true;
+      continue;
+    }
+    if (place != e.on_carrier) {
+      e.on_carrier = place;
+      e.placed_frames = 0;
+      e.group = -1;
+      continue;
+    }
+    if (e.placed_frames < kSettleFrames) {
+      if (++e.placed_frames < kSettleFrames) continue;
+      e.group = -1;  // settled anew: worth a look even if it was alone before
+    }
+    if (e.group == -1) settled = true;
+  }
+  if (settled) group_carried();
+}
+
+void RenderList::push_groups(Vec3 eye, float fog_out, gl::SceneView& view, const glm::vec4 planes[6]) {
+  for (const auto& g : groups_) {
+    if (!g->alive || !g->mesh) continue;
+    const Mat4 model = g->carrier->world_matrix();
+    if (model != g->last_model) g->quiet_frames = 0, g->last_model = model;
+    else if (g->quiet_frames < kQuietFrames) ++g->quiet_frames;
+    Vec3 centre, extent;
+    world_box(model, g->mesh->bounds_min, g->mesh->bounds_max, centre, extent);
+    const Material* mat = g->material;
+    const bool caster = casts_shadow(mat) && near_shadows(view.shadows, centre, extent);
+    const bool seen = visible(planes, centre, extent) && box_distance(eye, centre, extent) < fog_out;
+    if (!seen) ++stats_.culled;
+    if (!seen && !caster) continue;
+    Mesh* mesh = g->mesh.get();
+    for (int level = detail_level(eye, centre, extent); level > 0 && mesh == g->mesh.get(); --level)
+      if (g->coarse[level - 1]) mesh = g->coarse[level - 1].get();
+    gl::DrawItem item;
+    item.mesh = gpu_.mesh(mesh);
+    if (caster) item.shadow_mesh = gpu_.mesh(g->coarse[0] ? g->coarse[0].get() : g->mesh.get());
+    item.model = model;
+    item.colour = mat ? mat->color : Color(1.0f);
+    item.texture = mat ? gpu_.texture(mat->texture) : 0;
+    item.unlit = mat && mat->unlit;
+    item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
+    item.casts_shadow = caster;
+    item.shadow_only = !seen;
+    item.moving = g->quiet_frames < kQuietFrames;
+    view.items.push_back(item);
+    if (!seen) continue;
+    ++stats_.groups;
+    stats_.grouped += static_cast<int>(g->members.size());
+  }
+}
+
+// One mesh of the members' meshes at a level of detail, in the world or in their carrier's frame.
+std::unique_ptr<Mesh> RenderList::merged(const std::vector<int>& members, int level, bool carried) const {
   auto batch_mesh = std::make_unique<Mesh>();
   Mesh& out = *batch_mesh;
   out.name = "merged scenery";
@@ -258,7 +424,7 @@ std::unique_ptr<Mesh> RenderList::merged(const std::vector<int>& members, int le
     const Mesh& m = *at_level(mesh_of(e.renderer), level);
     const Material* mat = e.renderer->sharedMaterial;
     const bool road = mat && mat->surface == Surface::road;
-    const Mat4 model = e.object->world_matrix();
+    const Mat4 model = carried ? e.on_carrier : e.object->world_matrix();
     const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     const Vec2 uv_scale = road ? Vec2(1.0f, e.object->local_scale().z) : Vec2(1.0f);
@@ -337,6 +503,10 @@ bool RenderList::split_ground(const gl::DrawItem& whole, const Mesh& mesh, const
   const float x0 = std::max(local.x - hx, -0.5f), x1 = std::min(local.x + hx, 0.5f);
   const float z0 = std::max(local.z - hz, -0.5f), z1 = std::min(local.z + hz, 0.5f);
   if (x0 >= x1 || z0 >= z1) return false;  // the camera is not over it
+  // Seen from above, only the pieces' tops can show: the sides between them lie under their
+  // neighbours' tops (and the outer ones far in the fog), yet would be shaded before being hidden.
+  const bool above = local.y > 0.5f;
+  const gl::MeshId top_mesh = above ? gpu_.mesh(top_.get()) : 0;
   if (whole.casts_shadow) {  // it casts as it is
     gl::DrawItem caster = whole;
     caster.shadow_only = true;
@@ -344,13 +514,14 @@ bool RenderList::split_ground(const gl::DrawItem& whole, const Mesh& mesh, const
   }
   const auto piece = [&](float ax, float bx, float az, float bz) {
     if (ax >= bx || az >= bz) return;
-    const Mat4 m = model * glm::translate(Mat4(1.0f), Vec3((ax + bx) * 0.5f, 0.0f, (az + bz) * 0.5f)) *
+    const Mat4 m = model * glm::translate(Mat4(1.0f), Vec3((ax + bx) * 0.5f, above ? 0.5f : 0.0f, (az + bz) * 0.5f)) *
                    glm::scale(Mat4(1.0f), Vec3(bx - ax, 1.0f, bz - az));
     Vec3 centre, extent;
-    world_box(m, Vec3(-0.5f), Vec3(0.5f), centre, extent);
+    world_box(m, above ? top_->bounds_min : Vec3(-0.5f), above ? top_->bounds_max : Vec3(0.5f), centre, extent);
     if (!visible(planes, centre, extent) || box_distance(eye, centre, extent) >= fog_out) return;
     gl::DrawItem p = whole;
     p.model = m;
+    if (above) p.mesh = top_mesh;
     p.casts_shadow = false;
     p.shadow_mesh = 0;
     p.backdrop = true;
@@ -368,7 +539,7 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
   gpu_.collect();
   if (stale(world)) refresh(world);
   view.items.clear();
-  stats_.batches = stats_.batched = stats_.culled = 0;
+  stats_.batches = stats_.batched = stats_.groups = stats_.grouped = stats_.culled = 0;
 
   const Camera* cam = nullptr;
   for (const Camera* c : cameras_)
@@ -441,6 +612,8 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
       settled_frames_ = 0;
     }
   }
+  track_carried();
+  push_groups(eye.position(), fog_out, view, planes);
   for (const auto& b : batches_) {
     if (!b->alive || !b->mesh) continue;
     const Material* mat = b->material;
@@ -466,13 +639,21 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     stats_.batched += static_cast<int>(b->members.size());
   }
   for (Entry& e : entries_) {
-    if (e.batch >= 0 || !e.renderer->live()) continue;
+    if (e.batch >= 0 || e.group >= 0 || !e.renderer->live()) continue;
     const Material* mat = e.renderer->sharedMaterial;
     if (mat && mat->surface == Surface::sky) continue;  // the sky pass paints it
     if (Mesh* m = mesh_of(e.renderer)) push_item(e, m, eye.position(), fog_out, view, planes);
   }
   for (ParticleSystem* ps : particles_) {
-    if (!ps->live() || !ps->is_playing()) continue;
+    if (!ps->live() || !ps->is_playing() || ps->particles().empty()) continue;
+    // A burst out of view, or wholly in the fog (a fire far down the road), is culled whole.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const auto& p : ps->particles()) lo = glm::min(lo, p.position), hi = glm::max(hi, p.position);
+    const Vec3 centre = (lo + hi) * 0.5f, extent = (hi - lo) * 0.5f + Vec3(0.75f * std::abs(ps->size));
+    if (!visible(planes, centre, extent) || box_distance(eye.position(), centre, extent) >= fog_out) {
+      ++stats_.culled;
+      continue;
+    }
     const gl::MeshId particle_mesh = gpu_.mesh(world.assets().mesh("box"));
     for (const auto& p : ps->particles()) {
       const float fade = p.life > 0 ? std::max(0.0f, 1.0f - p.age / p.life) : 0.0f;

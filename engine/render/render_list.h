@@ -3,7 +3,9 @@
 // object each frame: renderers, particle systems, cameras, lights, environments and canvases.
 // Scenery that does not move (no behaviour or body of its own, no moving parent) is merged by
 // material into one mesh per patch of ground; a piece that moves, goes or changes looks after
-// all drops its patch back to single drawing until things settle. Everything is culled against
+// all drops its patch back to single drawing until things settle. The pieces that something
+// moving carries along (a vehicle's panels, a gate's posts) are likewise merged by material in
+// its frame once they keep their place on it. Everything is culled against
 // the camera's view, except that what casts into the sun's shadows near the camera stays in the
 // list for the shadow map alone, marked moving while it moves.
 #include <cstdint>
@@ -32,6 +34,8 @@ struct RenderListStats {
   int renderers = 0;       // in the world, live or not
   int batches = 0;         // merged patches drawn this frame
   int batched = 0;         // renderers drawn through them
+  int groups = 0;          // merged pieces of moving things drawn this frame
+  int grouped = 0;         // renderers drawn through them
   int culled = 0;          // items outside the view
   int rebuilds = 0;        // times the list was found again
 };
@@ -60,6 +64,13 @@ class RenderList {
     std::uint32_t mesh_version = 0;
     Mat4 last_model{0.0f};  // its world matrix when last drawn, to tell what really moves
     int quiet_frames = 0;   // frames since it last moved
+    // For pieces that are not still: the nearest object above or at it with a behaviour or a
+    // body, which carries it, and its place on that object.
+    SceneObject* carrier = nullptr;
+    int group = -1;         // the merged group it is drawn through; -1: not merged yet
+    Mat4 on_carrier{0.0f};  // its matrix in the carrier's frame when last looked at
+    int placed_frames = 0;  // frames it has kept that place
+    bool loose = false;     // it moved on its carrier (or left it): drawn on its own from now on
   };
   struct Batch;
 
@@ -67,15 +78,22 @@ class RenderList {
   bool stale(const World& world) const;
   void merge();
   void dissolve(int batch);
-  std::unique_ptr<Mesh> merged(const std::vector<int>& members, int level) const;
+  void group_carried();
+  void dissolve_group(int group);
+  void track_carried();
+  void push_groups(Vec3 eye, float fog_out, gl::SceneView& view, const glm::vec4 planes[6]);
+  // In the world, or in the carrier's frame for a group of carried pieces.
+  std::unique_ptr<Mesh> merged(const std::vector<int>& members, int level, bool carried) const;
   bool split_ground(const gl::DrawItem& whole, const Mesh& mesh, const Material* mat, Vec3 eye,
                     gl::SceneView& view, const glm::vec4 planes[6], float fog_out);
   void push_item(Entry& e, Mesh* mesh, Vec3 eye, float fog_out, gl::SceneView& view,
                  const glm::vec4 planes[6]);
 
   GpuCache& gpu_;
+  std::unique_ptr<Mesh> top_;  // a box's top face, for the pieces of the ground
   std::vector<Entry> entries_;
   std::vector<std::unique_ptr<Batch>> batches_;
+  std::vector<std::unique_ptr<Batch>> groups_;  // of carried pieces
   std::vector<ParticleSystem*> particles_;
   std::vector<Camera*> cameras_;
   std::vector<DirectionalLight*> lights_;

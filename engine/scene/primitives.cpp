@@ -3,6 +3,7 @@
 #include "engine/scene/primitives.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace r20 {
@@ -120,8 +121,10 @@ std::shared_ptr<Mesh> coarser(void (*shape)(Mesh&, int, int), const int (*detail
   return m;
 }
 void cylinder_sides(Mesh& m, int segments, int) { cylinder(m, segments); }
-constexpr int kSphereDetail[][2] = {{8, 16}, {5, 10}};  // rings, segments
-constexpr int kCylinderDetail[][2] = {{12, 0}, {8, 0}};  // segments
+constexpr int kSphereDetail[][2] = {{8, 16}, {5, 10}, {4, 8}};  // rings, segments
+constexpr int kCylinderDetail[][2] = {{12, 0}, {8, 0}, {6, 0}};  // segments
+constexpr int kPlainer = static_cast<int>(std::size(kSphereDetail));
+static_assert(std::size(kCylinderDetail) == kPlainer);
 }  // namespace
 
 std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind) {
@@ -137,10 +140,10 @@ std::unique_ptr<Mesh> make_primitive_mesh(const std::string& kind) {
              {Vec2(1, 1), Vec2(0, 1), Vec2(0, 0), Vec2(1, 0)});
   else if (kind == "cylinder") {
     cylinder(*m, 24);
-    m->coarse = coarser(cylinder_sides, kCylinderDetail, 2);
+    m->coarse = coarser(cylinder_sides, kCylinderDetail, kPlainer);
   } else if (kind == "sphere") {
     sphere(*m, 12, 24);
-    m->coarse = coarser(sphere, kSphereDetail, 2);
+    m->coarse = coarser(sphere, kSphereDetail, kPlainer);
   } else {
     return nullptr;
   }

@@ -75,7 +75,7 @@ class RenderGlDetail : public testing::Test {
 TEST_F(RenderGlDetail, FarShapesOnTheirOwnDrawWithFewerSides) {
   Mesh* sphere = w().assets().mesh("sphere");
   Mesh* box = w().assets().mesh("box");
-  ASSERT_TRUE(sphere && sphere->coarse && sphere->coarse->coarse);
+  ASSERT_TRUE(sphere && sphere->coarse && sphere->coarse->coarse && sphere->coarse->coarse->coarse);
   const struct {
     float z;
     Mesh* mesh;
@@ -83,7 +83,8 @@ TEST_F(RenderGlDetail, FarShapesOnTheirOwnDrawWithFewerSides) {
   } cases[] = {
       {20, sphere, sphere},                         // near: as it is
       {80, sphere, sphere->coarse.get()},           // some way off
-      {400, sphere, sphere->coarse->coarse.get()},  // far
+      {160, sphere, sphere->coarse->coarse.get()},  // far
+      {400, sphere, sphere->coarse->coarse->coarse.get()},  // farther
       {400, box, box},                              // a box has nothing plainer
   };
   for (const auto& c : cases) piece(c.mesh, {c.mesh == box ? 5.0f : 0.0f, 0, c.z}, true);
@@ -152,6 +153,34 @@ TEST_F(RenderGlDetail, WhatLiesWhollyInTheFogIsNotDrawn) {
   EXPECT_NE(drawn_at({0, 0, 300}), 0u);
 }
 
+// A burst of particles is culled whole when all of it lies out of view or past the fog's end; a
+// burst reaching into view is drawn whole.
+TEST_F(RenderGlDetail, ParticlesOutOfViewOrInTheFogAreNotDrawn) {
+  SceneObject* sun = w().create_object("Sun");
+  auto* light = sun->add_component<DirectionalLight>();
+  light->fogStart = 50.0f;
+  light->fogEnd = 100.0f;
+  w().adopt(sun);
+  const struct {
+    Vec3 at;
+    bool drawn;
+  } cases[] = {{{0, 0, 40}, true}, {{0, 0, 99.0f}, true}, {{0, 0, 105}, false}, {{0, 0, -40}, false}, {{300, 0, 5}, false}};
+  for (const auto& c : cases) {
+    SceneObject* o = w().create_object("burst");
+    o->set_position(c.at);
+    auto* ps = o->add_component<ParticleSystem>();
+    ps->count = 5;
+    ps->speed = 0.0f;  // all of it stays where it starts
+    w().adopt(o);
+  }
+  frames(1);
+  for (const auto& c : cases) {
+    int n = 0;
+    for (const gl::DrawItem& it : view_.items) n += glm::length(Vec3(it.model[3]) - c.at) < 1e-3f;
+    EXPECT_EQ(n, c.drawn ? 5 : 0) << c.at.x << " " << c.at.z;
+  }
+}
+
 TEST_F(RenderGlDetail, AMeshChangedAfterItWasMadeKeepsItsShapeFarAway) {
   Mesh* sphere = w().assets().mesh("sphere");
   piece(sphere, {0, 0, 400}, true);
@@ -186,6 +215,7 @@ TEST_F(RenderGlDetail, TheGroundIsDrawnInPiecesWithoutFogNearTheCameraAndLooksTh
     }
     EXPECT_TRUE(it.backdrop);
     EXPECT_FALSE(it.casts_shadow);
+    EXPECT_NE(it.mesh, id(w().assets().mesh("box"))) << "seen from above, only the tops are drawn";
     pieces.push_back(it);
   }
   EXPECT_EQ(casters, 1) << "the ground casts as a whole";
@@ -220,6 +250,13 @@ TEST_F(RenderGlDetail, TheGroundIsDrawnInPiecesWithoutFogNearTheCameraAndLooksTh
   int worst = 0;
   for (std::size_t i = 0; i < split.size(); ++i) worst = std::max(worst, std::abs(split[i] - unsplit[i]));
   EXPECT_LE(worst, 2);
+
+  // From below (a camera that strays under the ground) the pieces are whole boxes again.
+  eye_->set_position({10, -4, -20});
+  frames(1);
+  int boxes = 0;
+  for (const gl::DrawItem& it : view_.items) boxes += !it.shadow_only && it.mesh == id(w().assets().mesh("box"));
+  EXPECT_GE(boxes, 2);
 }
 
 }  // namespace

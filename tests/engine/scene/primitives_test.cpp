@@ -92,7 +92,7 @@ TEST(ScenePrimitives, RoundShapesCarryPlainerOnesForTheDistance) {
         EXPECT_LE(c->bounds_max[axis], 0.5f + 1e-5f);
       }
     }
-    EXPECT_EQ(levels, 2);
+    EXPECT_EQ(levels, 3);
     EXPECT_EQ(m->coarse_for, m->version);
   }
   for (const char* kind : {"box", "wedge", "plane", "quad"}) EXPECT_FALSE(make_primitive_mesh(kind)->coarse) << kind;
