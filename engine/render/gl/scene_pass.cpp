@@ -72,6 +72,13 @@ uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); 0 turns fog off
+// Opaque items write an alpha of 1, a constant: a software driver then converts one channel
+// fewer on every pixel it shades. (Blending is off for them, so their colour is the same.)
+#if SEE_THROUGH
+#define ALPHA(a) (a)
+#else
+#define ALPHA(a) 1.0
+#endif
 // Plain colours without a texture (the ground, most scenery) have their colour worked into the
 // light's terms once per item, so each pixel adds two colours instead of multiplying three:
 uniform vec3 u_lit_base;        // colour times the ambient light (the colour itself when unlit)
@@ -121,9 +128,9 @@ void main() {
 #if FOGGED
   float fog = clamp((length(v_from_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   // mix(base + sun * lambert, fog colour, fog)
-  o_colour = vec4(u_lit_base + u_fog_less_base * fog + u_lit_sun * (lambert * (1.0 - fog)), u_colour.a);
+  o_colour = vec4(u_lit_base + u_fog_less_base * fog + u_lit_sun * (lambert * (1.0 - fog)), ALPHA(u_colour.a));
 #else
-  o_colour = vec4(u_lit_base + u_lit_sun * lambert, u_colour.a);
+  o_colour = vec4(u_lit_base + u_lit_sun * lambert, ALPHA(u_colour.a));
 #endif
 #else
 #if TEXTURED
@@ -186,7 +193,7 @@ void main() {
   float fog = clamp((length(v_from_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   rgb = mix(rgb, u_fog_colour, fog);
 #endif  // else all of the item is nearer than where the fog starts
-  o_colour = vec4(rgb, base.a);
+  o_colour = vec4(rgb, ALPHA(base.a));
 #endif
 }
 )";
@@ -232,7 +239,8 @@ ScenePass::Shading& ScenePass::shading_at(int i) {
   const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
                                std::to_string(i & kTextured ? 1 : 0) + "\n#define FOGGED " +
                                std::to_string(i & kFogless ? 0 : 1) + "\n#define RECEIVES " +
-                               std::to_string(i & kUnshadowed ? 0 : 1) + "\n#define BORDER_LIT " +
+                               std::to_string(i & kUnshadowed ? 0 : 1) + "\n#define SEE_THROUGH " +
+                               std::to_string(i & kSeeThrough ? 1 : 0) + "\n#define BORDER_LIT " +
                                std::to_string(kBorderLit ? 1 : 0) + "\n" + kFragment;
   v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
   const Program& p = v.program;
@@ -511,7 +519,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     const auto [centre, reach] = bounds(it, meshes[it.mesh]);
     const int shading = shading_of(it, centre, reach);
     if (it.colour.a < 1.0f) {
-      blended_.push_back({(view.camera.view * it.model[3]).z, i, shading});
+      blended_.push_back({(view.camera.view * it.model[3]).z, i, shading | kSeeThrough});
     } else {
       // Grouped by program and texture to cut state changes, then nearest first, so that what
       // stands behind fails the depth test before it is shaded.

@@ -34,10 +34,10 @@ class ScenePass {
             const TextureTable& textures, FrameStats& stats, unsigned passes,
             const glm::vec4* clear = nullptr);
 
-  // The program for one way of shading (surface | kTextured | kFogless | kUnshadowed), built
-  // the first time it is asked for: most are never drawn with.
-  static constexpr int kTextured = 8, kFogless = 16, kUnshadowed = 32;
-  static constexpr int kShadings = 64;
+  // The program for one way of shading (surface | kTextured | kFogless | kUnshadowed |
+  // kSeeThrough), built the first time it is asked for: most are never drawn with.
+  static constexpr int kTextured = 8, kFogless = 16, kUnshadowed = 32, kSeeThrough = 64;
+  static constexpr int kShadings = 128;
   const Program& shading_program(int shading) { return shading_at(shading).program; }
 
  private:
