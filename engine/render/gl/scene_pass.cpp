@@ -65,10 +65,10 @@ uniform vec3 u_camera;
 uniform sampler2D u_texture;
 uniform highp sampler2DShadow u_shadow;
 uniform vec4 u_colour;
-uniform int u_unlit;
 uniform float u_time;
 uniform vec3 u_to_light;
-uniform vec3 u_light_colour;
+// For unlit items a light of 1 all round and no sun, so that no pixel tests whether it is lit:
+uniform vec3 u_light_colour;  // the sun's
 uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); 0 turns fog off
@@ -121,10 +121,10 @@ void main() {
   // No discard: a software driver then skips hidden pixels before shading them (opaque items
   // are drawn nearest kinds first, the ground last); see-through ones blend instead.
 #if SURFACE == 0 && !TEXTURED
-  float lambert = 0.0;
   // Taken at the corners: the same on flat faces, and a software driver saves a normalisation
-  // and three interpolated values on every pixel of most of the screen.
-  if (u_unlit == 0) lambert = shadowed(v_lambert);
+  // and three interpolated values on every pixel of most of the screen. Unlit items have no
+  // sun's term (u_lit_sun is nothing), so no test per pixel of whether the item is lit.
+  float lambert = shadowed(v_lambert);
 #if FOGGED
   float fog = clamp((length(v_from_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   // mix(base + sun * lambert, fog colour, fog)
@@ -177,7 +177,7 @@ void main() {
     rgb = mix(rgb * 0.75, vec3(0.95, 0.85, 1.0), step(0.75, arrow));
     glow = 1.0;
 #endif
-  if (u_unlit == 0 && glow == 0.0) {
+  if (glow == 0.0) {  // known when the program is built: no test per pixel
 #if SURFACE == 3 || SURFACE == 5
     float lambert = shadowed(max(dot(n, u_to_light), 0.0));
 #else
@@ -250,7 +250,6 @@ ScenePass::Shading& ScenePass::shading_at(int i) {
   v.to_shadow_map = p.uniform("u_to_shadow_map");
   v.camera = p.uniform("u_camera");
   v.colour = p.uniform("u_colour");
-  v.unlit = p.uniform("u_unlit");
   v.uv_scale = p.uniform("u_uv_scale");
   v.time = p.uniform("u_time");
   v.to_light = p.uniform("u_to_light");
@@ -580,8 +579,6 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glUniformMatrix4fv(v.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniform3fv(v.camera, 1, glm::value_ptr(camera));
     glUniform3fv(v.to_light, 1, glm::value_ptr(to_light));
-    glUniform3fv(v.light_colour, 1, glm::value_ptr(view.light.colour));
-    glUniform3fv(v.ambient, 1, glm::value_ptr(view.light.ambient));
     glUniform3fv(v.fog_colour, 1, glm::value_ptr(view.fog.colour));
     glUniform1f(v.time, view.time);
     glUniform2f(v.fog_range, view.fog.start, fog_scale);
@@ -617,7 +614,13 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     const bool colour_changed = it.colour != bound_colour || (it.unlit ? 1 : 0) != bound_unlit;
     if (it.colour != bound_colour) glUniform4fv(v->colour, 1, glm::value_ptr(bound_colour = it.colour));
     if (it.uv_scale != bound_uv) glUniform2fv(v->uv_scale, 1, glm::value_ptr(bound_uv = it.uv_scale));
-    if ((it.unlit ? 1 : 0) != bound_unlit) glUniform1i(v->unlit, bound_unlit = it.unlit ? 1 : 0);
+    if ((it.unlit ? 1 : 0) != bound_unlit) {
+      bound_unlit = it.unlit ? 1 : 0;
+      const glm::vec3 ambient = it.unlit ? glm::vec3{1.0f} : view.light.ambient;
+      const glm::vec3 sun = it.unlit ? glm::vec3{0.0f} : view.light.colour;
+      glUniform3fv(v->ambient, 1, glm::value_ptr(ambient));
+      glUniform3fv(v->light_colour, 1, glm::value_ptr(sun));
+    }
     if (colour_changed && v->lit_base >= 0) {
       const glm::vec3 colour{it.colour};
       const glm::vec3 lit_base = it.unlit ? colour : colour * view.light.ambient;

@@ -59,7 +59,7 @@ class ScenePass {
   struct Shading {
     Program program;  // 0 until first used
     std::uint64_t frame = 0;  // the last frame its frame-wide uniforms were set for
-    GLint model, normal_matrix, view_proj, to_shadow_map, camera, colour, unlit, uv_scale, time,
+    GLint model, normal_matrix, view_proj, to_shadow_map, camera, colour, uv_scale, time,
         to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, lit_base, lit_sun,
         fog_less_base;
   };
