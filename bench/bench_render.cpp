@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 #include "bench/alloc_counter.h"
 #include "engine/core/world.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
       double update = 0, draw = 0, present = 0;  // seconds a frame
       double cpu = 0;                             // processor seconds a frame, drawing and presenting
       double best = 1e9;                          // the quickest frame's drawing and presenting
+      double median = 0;                          // the middle frame's drawing and presenting: a neighbour's
+                                                  // burst moves it less than the mean
       int map_renders = 0;                        // frames that drew the kept shadow map again
       long allocations = 0;                       // our own heap allocations while drawing
     };
@@ -132,6 +135,7 @@ int main(int argc, char** argv) {
         renderer.end_frame();
       }
       Cost c;
+      std::vector<double> each(static_cast<std::size_t>(frames));
       for (int i = 0; i < frames; ++i) {
         const auto t0 = clock::now();
         world.frame(1.0 / 60.0);
@@ -143,11 +147,14 @@ int main(int argc, char** argv) {
         const auto t3 = clock::now();
         c.cpu += cpu_seconds() - c1;
         c.map_renders += renderer.frame_stats().shadow_map_renders;
-        c.best = std::min(c.best, std::chrono::duration<double>(t3 - t1).count());
+        each[static_cast<std::size_t>(i)] = std::chrono::duration<double>(t3 - t1).count();
+        c.best = std::min(c.best, each[static_cast<std::size_t>(i)]);
         c.update += std::chrono::duration<double>(t1 - t0).count();
         c.draw += std::chrono::duration<double>(t2 - t1).count();
         c.present += std::chrono::duration<double>(t3 - t2).count();
       }
+      std::nth_element(each.begin(), each.begin() + frames / 2, each.end());
+      c.median = frames > 0 ? each[static_cast<std::size_t>(frames / 2)] : 0.0;
       c.update /= frames;
       c.draw /= frames;
       c.present /= frames;
@@ -169,9 +176,10 @@ int main(int argc, char** argv) {
     std::printf("kept shadow map drawn again on %d of %d frames; %ld heap allocations while drawing them\n", all.map_renders,
                 frames, all.allocations);
     const double frame = all.update + all.draw + all.present;
-    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f best_draw_ms=%.3f gl=%s\n", level,
+    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f best_draw_ms=%.3f median_draw_ms=%.3f gl=%s\n", level,
                 window.drawable_size().x, window.drawable_size().y, frames, all.update * 1e3, all.draw * 1e3,
-                all.present * 1e3, frame * 1e3, 1.0 / frame, all.cpu * 1e3, all.best * 1e3, window.gl_description().c_str());
+                all.present * 1e3, frame * 1e3, 1.0 / frame, all.cpu * 1e3, all.best * 1e3, all.median * 1e3,
+                window.gl_description().c_str());
     if (passes) {
       // A pass's cost is what the drawing saves without it.
       std::printf("pass      wall ms  cpu ms  best ms\n");

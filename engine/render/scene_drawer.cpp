@@ -69,6 +69,7 @@ void SceneDrawer::draw(World& world, int width, int height) {
   const bool scene = list_.build_view(world, aspect, view_, clear_);
   build_ui(world, width, height);
   renderer_.begin_frame(width, height, clear_);
+  renderer_.prepare_ui(ui_);
   if (scene) renderer_.draw_scene(view_);
   renderer_.draw_ui(ui_);
 }

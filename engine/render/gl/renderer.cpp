@@ -248,6 +248,8 @@ void Renderer::begin_frame(int width, int height, glm::vec4 clear_colour) {
   impl_->clear_colour = clear_colour;
 }
 
+void Renderer::prepare_ui(const UiList& ui) { impl_->ui.prepare(ui, impl_->text); }
+
 void Renderer::draw_scene(const SceneView& view) {
   const glm::vec4* clear = impl_->clear_pending ? &impl_->clear_colour : nullptr;
   impl_->clear_pending = false;

@@ -77,6 +77,10 @@ class Renderer {
   glm::ivec2 texture_size(TextureId id) const;  // {0,0} if there is no such texture
 
   void begin_frame(int width, int height, glm::vec4 clear_colour);
+  // Renders the overlay's new labels before the scene is queued (optional: draw_ui renders what
+  // it lacks). Changing the text atlas after the scene would make a software driver finish
+  // drawing the whole scene first, with its main thread waiting.
+  void prepare_ui(const UiList& ui);
   void draw_scene(const SceneView& view);
   void draw_ui(const UiList& ui);
   // Copies what has been drawn this frame; call before end_frame(). Rows top to bottom, RGBA,

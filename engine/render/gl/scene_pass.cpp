@@ -210,19 +210,42 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
+// A patch of the frame's map put back as the kept map holds it. Drawn, not blitted: a software
+// driver finishes all its queued drawing before each blit into a bound depth map, which cost a
+// frame more than all its casters.
+const char* kRestoreVertex = R"(
+uniform vec4 u_rect;  // the patch in the map's clip space: left, bottom, right, top
+void main() {
+  int k = gl_VertexID;  // a strip: bottom left, bottom right, top left, top right
+  gl_Position = vec4(k == 1 || k == 3 ? u_rect.z : u_rect.x, k >= 2 ? u_rect.w : u_rect.y, 0.0, 1.0);
+}
+)";
+
+const char* kRestoreFragment = R"(
+uniform highp sampler2D u_kept;
+void main() { gl_FragDepth = texelFetch(u_kept, ivec2(gl_FragCoord.xy), 0).r; }
+)";
+
 }  // namespace
 
 ScenePass::ScenePass(int shadow_map_size, bool smooth_shadows)
     : shadow_program_("shadow", kShadowVertex, kShadowFragment),
+      restore_program_("shadow restore", kRestoreVertex, kRestoreFragment),
       shadow_size_(shadow_map_size) {
   s_model_ = shadow_program_.uniform("u_model");
   s_light_view_proj_ = shadow_program_.uniform("u_light_view_proj");
+  r_rect_ = restore_program_.uniform("u_rect");
+  glUseProgram(restore_program_.id());
+  glUniform1i(restore_program_.uniform("u_kept"), 2);
+  glUseProgram(0);
+  glGenVertexArrays(1, &restore_vao_);  // the patches' corners need no buffers, but a VAO bound
 
   if (shadow_size_ > 0) {
     // Filtered lookups soften the edges; a software driver pays four reads a pixel for them.
     const GLint filter = smooth_shadows ? GL_LINEAR : GL_NEAREST;
-    const bool complete = make_depth_target(filter, kept_fbo_, kept_map_) &&
-                          make_depth_target(filter, shadow_fbo_, shadow_map_);
+    // The kept map is only read back texel by texel.
+    const bool complete = make_depth_target(GL_NEAREST, false, kept_fbo_, kept_map_) &&
+                          make_depth_target(filter, true, shadow_fbo_, shadow_map_);
     if (!complete) {  // no shadows rather than no picture
       for (GLuint* fbo : {&kept_fbo_, &shadow_fbo_})
         if (*fbo) glDeleteFramebuffers(1, fbo);
@@ -268,7 +291,7 @@ ScenePass::Shading& ScenePass::shading_at(int i) {
   return v;
 }
 
-bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const {
+bool ScenePass::make_depth_target(GLint filter, bool compared, GLuint& fbo, GLuint& map) const {
   glGenTextures(1, &map);
   glBindTexture(GL_TEXTURE_2D, map);
 #if R20_BORDER_LIT
@@ -295,7 +318,7 @@ bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 #endif
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, compared ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &fbo);
@@ -310,6 +333,7 @@ bool ScenePass::make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const 
 }
 
 ScenePass::~ScenePass() {
+  glDeleteVertexArrays(1, &restore_vao_);
   for (GLuint fbo : {kept_fbo_, shadow_fbo_})
     if (fbo) glDeleteFramebuffers(1, &fbo);
   for (GLuint map : {kept_map_, shadow_map_})
@@ -410,11 +434,6 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
       ++stats.shadow_draw_calls;
     }
   };
-  const auto copy = [&](const Patch& p) {
-    glBlitFramebuffer(p.x0, p.y0, p.x1, p.y1, p.x0, p.y0, p.x1, p.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  };
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
   if (!kept_valid_ || key.h != kept_key_) {
     glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -422,11 +441,30 @@ glm::mat4 ScenePass::draw_shadows(const SceneView& view, const MeshTable& meshes
     kept_key_ = key.h;
     kept_valid_ = true;
     ++stats.shadow_map_renders;
+    // Copied whole: the driver finishes drawing the kept map before it can be read in any case.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
-    copy({0, 0, shadow_size_, shadow_size_});
-  } else {
-    for (const Patch& p : patches_) copy(p);
+    glBlitFramebuffer(0, 0, shadow_size_, shadow_size_, 0, 0, shadow_size_, shadow_size_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+  } else if (!patches_.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthFunc(GL_ALWAYS);
+    glUseProgram(restore_program_.id());
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, kept_map_);
+    glBindVertexArray(restore_vao_);
+    const float to_clip = 2.0f / static_cast<float>(shadow_size_);
+    const auto clip = [&](GLint texel) { return static_cast<float>(texel) * to_clip - 1.0f; };
+    for (const Patch& p : patches_) {
+      glUniform4f(r_rect_, clip(p.x0), clip(p.y0), clip(p.x1), clip(p.y1));
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glUseProgram(shadow_program_.id());
   }
   patches_.clear();
   if (any_moving) {
@@ -645,8 +683,21 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glClear(GL_COLOR_BUFFER_BIT | (clear ? GL_DEPTH_BUFFER_BIT : 0));
   }
   if (sky) sky_.draw(view, view_proj, to_light);
-  if (passes & pass_opaque)
-    for (const Opaque& o : opaque_) draw_one(items[o.item], o.shading);
+  if (passes & pass_opaque) {
+    // Handed to the driver in quarters: a software driver's threads then draw the first parts
+    // while the rest is still being queued, instead of all of it after. (Every 8, 16 or 24 items
+    // measured worse than no flush on level 20; three flushes a frame measured best.)
+    constexpr std::size_t kParts = 4;
+    const std::size_t count = opaque_.size();
+    std::size_t part = 1;
+    for (std::size_t n = 0; n < count; ++n) {
+      draw_one(items[opaque_[n].item], opaque_[n].shading);
+      if (part < kParts && n + 1 == count * part / kParts) {
+        glFlush();
+        ++part;
+      }
+    }
+  }
   glDepthMask(GL_FALSE);  // blended items are seen through, not hidden behind each other
   glEnable(GL_BLEND);
   if (passes & pass_blended)

@@ -51,7 +51,7 @@ class ScenePass {
     std::uint32_t item;
     int shading;
   };
-  bool make_depth_target(GLint filter, GLuint& fbo, GLuint& map) const;
+  bool make_depth_target(GLint filter, bool compared, GLuint& fbo, GLuint& map) const;
   glm::mat4 draw_shadows(const SceneView& view, const MeshTable& meshes, FrameStats& stats);
 
   // One program per surface, with and without a texture: a software driver runs every branch
@@ -67,6 +67,9 @@ class ScenePass {
   Shading shading_[kShadings];
   std::uint64_t frame_ = 0;
   Program shadow_program_;
+  Program restore_program_;
+  GLint r_rect_;
+  GLuint restore_vao_ = 0;
   SkyPass sky_;
   GLint s_model_, s_light_view_proj_;
   int shadow_size_;

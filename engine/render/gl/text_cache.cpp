@@ -95,6 +95,15 @@ TTF_Font* TextCache::font(int size, bool bold) {
 
 const TextTexture* TextCache::get(const std::string& text, int size, bool bold, int wrap_width,
                                   HAlign align) {
+  return lookup(text, size, bold, wrap_width, align, true);
+}
+
+void TextCache::prepare(const std::string& text, int size, bool bold, int wrap_width, HAlign align) {
+  lookup(text, size, bold, wrap_width, align, false);
+}
+
+const TextTexture* TextCache::lookup(const std::string& text, int size, bool bold, int wrap_width,
+                                     HAlign align, bool counted) {
   if (text.empty() || size <= 0) return nullptr;
   wrap_width = std::max(wrap_width, 0);
   // Alignment only moves lines against each other; one line renders the same either way.
@@ -106,7 +115,7 @@ const TextTexture* TextCache::get(const std::string& text, int size, bool bold, 
 
   if (auto it = index_.find(key_); it != index_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second);
-    ++stats_.hits;
+    if (counted) ++stats_.hits;
     return &lru_.front().tex;
   }
 

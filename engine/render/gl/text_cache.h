@@ -49,6 +49,8 @@ class TextCache {
   // multi-line text against each other. The pointer lives until the next get().
   const TextTexture* get(const std::string& text, int size, bool bold, int wrap_width,
                          HAlign align);
+  // Renders the label now if it is not kept, so that a later get() finds it; counts no hit.
+  void prepare(const std::string& text, int size, bool bold, int wrap_width, HAlign align);
   // Between frames: deletes the textures given up since the last call, and starts the atlas
   // afresh if it ran out of room (the labels still in use are rendered again as they are
   // asked for). Until then nothing is deleted or overwritten, so every label handed out stays
@@ -62,6 +64,8 @@ class TextCache {
     std::string key;
     TextTexture tex;
   };
+  const TextTexture* lookup(const std::string& text, int size, bool bold, int wrap_width,
+                            HAlign align, bool counted);
   TTF_Font* font(int size, bool bold);
   TextTexture render(const std::string& text, int size, bool bold, int wrap_width, HAlign align);
   bool place(int w, int h, int& x, int& y);  // room in the atlas, or false

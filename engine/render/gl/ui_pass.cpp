@@ -185,6 +185,16 @@ void UiPass::flush() {
   live_batches_ = 0;
 }
 
+void UiPass::prepare(const UiList& ui, TextCache& text) const {
+  std::size_t labels = 0;
+  for (const UiItem& item : ui) labels += std::holds_alternative<UiText>(item) ? 1 : 0;
+  // A cache too small for the frame's labels renders them again as they are drawn in any case.
+  if (labels > text.capacity()) return;
+  for (const UiItem& item : ui)
+    if (const auto* t = std::get_if<UiText>(&item))
+      text.prepare(t->text, t->size, t->bold, t->wrap ? static_cast<int>(t->rect.w) : 0, t->align);
+}
+
 void UiPass::draw(const UiList& ui, glm::ivec2 viewport, TextCache& text,
                   const TextureTable& textures, FrameStats& stats) {
   if (ui.empty() || viewport.x <= 0 || viewport.y <= 0) return;

@@ -26,6 +26,8 @@ class UiPass {
   UiPass(const UiPass&) = delete;
   UiPass& operator=(const UiPass&) = delete;
 
+  // Renders the list's new labels ahead of draw(), while nothing queued uses the text atlas.
+  void prepare(const UiList& ui, TextCache& text) const;
   void draw(const UiList& ui, glm::ivec2 viewport, TextCache& text, const TextureTable& textures,
             FrameStats& stats);
 
