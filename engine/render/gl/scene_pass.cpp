@@ -65,13 +65,20 @@ uniform vec3 u_camera;
 uniform sampler2D u_texture;
 uniform highp sampler2DShadow u_shadow;
 uniform vec4 u_colour;
-uniform int u_unlit;
 uniform float u_time;
 uniform vec3 u_to_light;
-uniform vec3 u_light_colour;
+// For unlit items a light of 1 all round and no sun, so that no pixel tests whether it is lit:
+uniform vec3 u_light_colour;  // the sun's
 uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;  // start, 1 / (end - start); 0 turns fog off
+// Opaque items write an alpha of 1, a constant: a software driver then converts one channel
+// fewer on every pixel it shades. (Blending is off for them, so their colour is the same.)
+#if SEE_THROUGH
+#define ALPHA(a) (a)
+#else
+#define ALPHA(a) 1.0
+#endif
 // Plain colours without a texture (the ground, most scenery) have their colour worked into the
 // light's terms once per item, so each pixel adds two colours instead of multiplying three:
 uniform vec3 u_lit_base;        // colour times the ambient light (the colour itself when unlit)
@@ -114,16 +121,16 @@ void main() {
   // No discard: a software driver then skips hidden pixels before shading them (opaque items
   // are drawn nearest kinds first, the ground last); see-through ones blend instead.
 #if SURFACE == 0 && !TEXTURED
-  float lambert = 0.0;
   // Taken at the corners: the same on flat faces, and a software driver saves a normalisation
-  // and three interpolated values on every pixel of most of the screen.
-  if (u_unlit == 0) lambert = shadowed(v_lambert);
+  // and three interpolated values on every pixel of most of the screen. Unlit items have no
+  // sun's term (u_lit_sun is nothing), so no test per pixel of whether the item is lit.
+  float lambert = shadowed(v_lambert);
 #if FOGGED
   float fog = clamp((length(v_from_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   // mix(base + sun * lambert, fog colour, fog)
-  o_colour = vec4(u_lit_base + u_fog_less_base * fog + u_lit_sun * (lambert * (1.0 - fog)), u_colour.a);
+  o_colour = vec4(u_lit_base + u_fog_less_base * fog + u_lit_sun * (lambert * (1.0 - fog)), ALPHA(u_colour.a));
 #else
-  o_colour = vec4(u_lit_base + u_lit_sun * lambert, u_colour.a);
+  o_colour = vec4(u_lit_base + u_lit_sun * lambert, ALPHA(u_colour.a));
 #endif
 #else
 #if TEXTURED
@@ -170,7 +177,7 @@ void main() {
     rgb = mix(rgb * 0.75, vec3(0.95, 0.85, 1.0), step(0.75, arrow));
     glow = 1.0;
 #endif
-  if (u_unlit == 0 && glow == 0.0) {
+  if (glow == 0.0) {  // known when the program is built: no test per pixel
 #if SURFACE == 3 || SURFACE == 5
     float lambert = shadowed(max(dot(n, u_to_light), 0.0));
 #else
@@ -186,7 +193,7 @@ void main() {
   float fog = clamp((length(v_from_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
   rgb = mix(rgb, u_fog_colour, fog);
 #endif  // else all of the item is nearer than where the fog starts
-  o_colour = vec4(rgb, base.a);
+  o_colour = vec4(rgb, ALPHA(base.a));
 #endif
 }
 )";
@@ -255,7 +262,8 @@ ScenePass::Shading& ScenePass::shading_at(int i) {
   const std::string fragment = "#define SURFACE " + std::to_string(i & 7) + "\n#define TEXTURED " +
                                std::to_string(i & kTextured ? 1 : 0) + "\n#define FOGGED " +
                                std::to_string(i & kFogless ? 0 : 1) + "\n#define RECEIVES " +
-                               std::to_string(i & kUnshadowed ? 0 : 1) + "\n#define BORDER_LIT " +
+                               std::to_string(i & kUnshadowed ? 0 : 1) + "\n#define SEE_THROUGH " +
+                               std::to_string(i & kSeeThrough ? 1 : 0) + "\n#define BORDER_LIT " +
                                std::to_string(kBorderLit ? 1 : 0) + "\n" + kFragment;
   v.program = Program(("scene " + std::to_string(i)).c_str(), kVertex, fragment.c_str());
   const Program& p = v.program;
@@ -265,7 +273,6 @@ ScenePass::Shading& ScenePass::shading_at(int i) {
   v.to_shadow_map = p.uniform("u_to_shadow_map");
   v.camera = p.uniform("u_camera");
   v.colour = p.uniform("u_colour");
-  v.unlit = p.uniform("u_unlit");
   v.uv_scale = p.uniform("u_uv_scale");
   v.time = p.uniform("u_time");
   v.to_light = p.uniform("u_to_light");
@@ -549,7 +556,7 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     const auto [centre, reach] = bounds(it, meshes[it.mesh]);
     const int shading = shading_of(it, centre, reach);
     if (it.colour.a < 1.0f) {
-      blended_.push_back({(view.camera.view * it.model[3]).z, i, shading});
+      blended_.push_back({(view.camera.view * it.model[3]).z, i, shading | kSeeThrough});
     } else {
       // Grouped by program and texture to cut state changes, then nearest first, so that what
       // stands behind fails the depth test before it is shaded.
@@ -610,8 +617,6 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     glUniformMatrix4fv(v.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniform3fv(v.camera, 1, glm::value_ptr(camera));
     glUniform3fv(v.to_light, 1, glm::value_ptr(to_light));
-    glUniform3fv(v.light_colour, 1, glm::value_ptr(view.light.colour));
-    glUniform3fv(v.ambient, 1, glm::value_ptr(view.light.ambient));
     glUniform3fv(v.fog_colour, 1, glm::value_ptr(view.fog.colour));
     glUniform1f(v.time, view.time);
     glUniform2f(v.fog_range, view.fog.start, fog_scale);
@@ -647,7 +652,13 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
     const bool colour_changed = it.colour != bound_colour || (it.unlit ? 1 : 0) != bound_unlit;
     if (it.colour != bound_colour) glUniform4fv(v->colour, 1, glm::value_ptr(bound_colour = it.colour));
     if (it.uv_scale != bound_uv) glUniform2fv(v->uv_scale, 1, glm::value_ptr(bound_uv = it.uv_scale));
-    if ((it.unlit ? 1 : 0) != bound_unlit) glUniform1i(v->unlit, bound_unlit = it.unlit ? 1 : 0);
+    if ((it.unlit ? 1 : 0) != bound_unlit) {
+      bound_unlit = it.unlit ? 1 : 0;
+      const glm::vec3 ambient = it.unlit ? glm::vec3{1.0f} : view.light.ambient;
+      const glm::vec3 sun = it.unlit ? glm::vec3{0.0f} : view.light.colour;
+      glUniform3fv(v->ambient, 1, glm::value_ptr(ambient));
+      glUniform3fv(v->light_colour, 1, glm::value_ptr(sun));
+    }
     if (colour_changed && v->lit_base >= 0) {
       const glm::vec3 colour{it.colour};
       const glm::vec3 lit_base = it.unlit ? colour : colour * view.light.ambient;

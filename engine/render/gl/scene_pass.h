@@ -34,10 +34,10 @@ class ScenePass {
             const TextureTable& textures, FrameStats& stats, unsigned passes,
             const glm::vec4* clear = nullptr);
 
-  // The program for one way of shading (surface | kTextured | kFogless | kUnshadowed), built
-  // the first time it is asked for: most are never drawn with.
-  static constexpr int kTextured = 8, kFogless = 16, kUnshadowed = 32;
-  static constexpr int kShadings = 64;
+  // The program for one way of shading (surface | kTextured | kFogless | kUnshadowed |
+  // kSeeThrough), built the first time it is asked for: most are never drawn with.
+  static constexpr int kTextured = 8, kFogless = 16, kUnshadowed = 32, kSeeThrough = 64;
+  static constexpr int kShadings = 128;
   const Program& shading_program(int shading) { return shading_at(shading).program; }
 
  private:
@@ -59,7 +59,7 @@ class ScenePass {
   struct Shading {
     Program program;  // 0 until first used
     std::uint64_t frame = 0;  // the last frame its frame-wide uniforms were set for
-    GLint model, normal_matrix, view_proj, to_shadow_map, camera, colour, unlit, uv_scale, time,
+    GLint model, normal_matrix, view_proj, to_shadow_map, camera, colour, uv_scale, time,
         to_light, light_colour, ambient, fog_colour, fog_range, texture, shadow, lit_base, lit_sun,
         fog_less_base;
   };

@@ -201,6 +201,43 @@ TEST_F(RenderGl, ShadingFollowsTheLight) {
   r().free_mesh(square);
 }
 
+// Lit and unlit items share a program, patterns and pictures too: an unlit one shows its colour
+// as it is even when it follows a lit one, and the lit one takes the light (from behind here: the
+// ambient's 0.2 alone).
+TEST_F(RenderGl, UnlitItemsKeepTheirColoursBesideLitOnes) {
+  const std::uint8_t white[] = {255, 255, 255, 255};
+  const TextureId tex = r().upload_texture(1, 1, white, {.smooth = false});
+  const struct {
+    const char* name;
+    Surface surface;
+    TextureId texture;
+  } cases[] = {
+      {"plain", Surface::plain, 0},      {"a picture", Surface::plain, tex},
+      {"road", Surface::road, 0},        {"grass", Surface::grass, 0},
+      {"verge", Surface::verge, 0},      {"water", Surface::water, 0},
+  };
+  const MeshId square = r().upload_mesh(shape("quad"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    glm::ivec3 seen[2];
+    for (const bool unlit : {true, false}) {
+      SceneView v = facing_camera();
+      v.light.direction = {0, 0, 1};
+      v.items.push_back({square, square_at(0, 10), {0.8f, 0.6f, 0.4f, 1}, c.texture, unlit, c.surface});
+      // A lit item of the same kind drawn first, in a corner.
+      v.items.push_back({square, glm::translate(square_at(0.5f, 0.2f), {4, 4, 0}), {1, 1, 1, 1},
+                         c.texture, false, c.surface});
+      frame(&v, nullptr);
+      seen[unlit ? 0 : 1] = pixel(kWidth / 2, kHeight / 2);
+    }
+    const glm::ivec3 as_is = seen[0], lit = seen[1];
+    EXPECT_GT(as_is.r, 60) << "the unlit item came out dark";
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(lit[k], 0.2f * static_cast<float>(as_is[k]), 2.0f) << k;
+  }
+  r().free_mesh(square);
+  r().free_texture(tex);
+}
+
 TEST_F(RenderGl, FogFadesWithDistance) {
   const struct {
     float distance;
