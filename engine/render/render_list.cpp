@@ -246,15 +246,7 @@ void RenderList::merge() {
     if (members.size() < 2) continue;  // nothing to gain
     auto batch = std::make_unique<Batch>();
     batch->material = std::get<0>(key);
-    batch->mesh = merged(members, 0, false);
-    for (int level = 1; level < kLevels; ++level) {
-      bool plainer = false;
-      for (int i : members) {
-        Mesh* m = mesh_of(entries_[static_cast<std::size_t>(i)].renderer);
-        plainer = plainer || at_level(m, level) != at_level(m, level - 1);
-      }
-      if (plainer) batch->coarse[level - 1] = merged(members, level, false);
-    }
+    merge_into(*batch, members, false);
     for (int i : members) {
       Entry& e = entries_[static_cast<std::size_t>(i)];
       e.batch = static_cast<int>(batches_.size());
@@ -296,15 +288,7 @@ void RenderList::group_carried() {
     auto group = std::make_unique<Batch>();
     group->carrier = const_cast<SceneObject*>(key.first);
     group->material = key.second;
-    group->mesh = merged(members, 0, true);
-    for (int level = 1; level < kLevels; ++level) {
-      bool plainer = false;
-      for (int i : members) {
-        Mesh* m = mesh_of(entries_[static_cast<std::size_t>(i)].renderer);
-        plainer = plainer || at_level(m, level) != at_level(m, level - 1);
-      }
-      if (plainer) group->coarse[level - 1] = merged(members, level, true);
-    }
+    merge_into(*group, members, true);
     // As quiet as its quietest member: a group of pieces at rest joins the shadows' kept map
     // at once, instead of a while later (which would draw the kept map again then).
     group->last_model = group->carrier->world_matrix();
@@ -408,6 +392,19 @@ void RenderList::push_groups(Vec3 eye, float fog_out, gl::SceneView& view, const
     if (!seen) continue;
     ++stats_.groups;
     stats_.grouped += static_cast<int>(g->members.size());
+  }
+}
+
+// The members' meshes as one, and as one at each plainer level where any member has a plainer shape.
+void RenderList::merge_into(Batch& batch, const std::vector<int>& members, bool carried) const {
+  batch.mesh = merged(members, 0, carried);
+  for (int level = 1; level < kLevels; ++level) {
+    bool plainer = false;
+    for (int i : members) {
+      Mesh* m = mesh_of(entries_[static_cast<std::size_t>(i)].renderer);
+      plainer = plainer || at_level(m, level) != at_level(m, level - 1);
+    }
+    if (plainer) batch.coarse[level - 1] = merged(members, level, carried);
   }
 }
 
