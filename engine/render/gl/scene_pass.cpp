@@ -685,8 +685,8 @@ void ScenePass::draw(const SceneView& view, glm::ivec2 viewport, const MeshTable
   if (sky) sky_.draw(view, view_proj, to_light);
   if (passes & pass_opaque) {
     // Handed to the driver in quarters: a software driver's threads then draw the first parts
-    // while the rest is still being queued, instead of all of it after. (Every 8, 16 or 24 items
-    // measured worse than no flush on level 20; three flushes a frame measured best.)
+    // while the rest is still being queued, instead of all of it after. (A flush every 8, 16 or
+    // 24 items measured worse than none on level 20; two, three or four parts alike.)
     constexpr std::size_t kParts = 4;
     const std::size_t count = opaque_.size();
     std::size_t part = 1;
