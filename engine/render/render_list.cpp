@@ -154,6 +154,12 @@ struct RenderList::Batch {
   SceneObject* carrier = nullptr;
   Mat4 last_model{0.0f};
   int quiet_frames = 0;
+  // Its mesh at a level of detail: the plainest it has, down to that level.
+  Mesh* at_level(int level) const {
+    for (; level > 0; --level)
+      if (coarse[level - 1]) return coarse[level - 1].get();
+    return mesh.get();
+  }
 };
 
 RenderList::RenderList(GpuCache& gpu) : gpu_(gpu), top_(make_primitive_mesh("plane")) {}
@@ -374,17 +380,11 @@ void RenderList::push_groups(Vec3 eye, float fog_out, gl::SceneView& view, const
     const bool seen = visible(planes, centre, extent) && box_distance(eye, centre, extent) < fog_out;
     if (!seen) ++stats_.culled;
     if (!seen && !caster) continue;
-    Mesh* mesh = g->mesh.get();
-    for (int level = detail_level(eye, centre, extent); level > 0 && mesh == g->mesh.get(); --level)
-      if (g->coarse[level - 1]) mesh = g->coarse[level - 1].get();
     gl::DrawItem item;
-    item.mesh = gpu_.mesh(mesh);
-    if (caster) item.shadow_mesh = gpu_.mesh(g->coarse[0] ? g->coarse[0].get() : g->mesh.get());
+    item.mesh = gpu_.mesh(g->at_level(detail_level(eye, centre, extent)));
+    if (caster) item.shadow_mesh = gpu_.mesh(g->at_level(kShadowLevel));
     item.model = model;
-    item.colour = mat ? mat->color : Color(1.0f);
-    item.texture = mat ? gpu_.texture(mat->texture) : 0;
-    item.unlit = mat && mat->unlit;
-    item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
+    dress(item, mat);
     item.casts_shadow = caster;
     item.shadow_only = !seen;
     item.moving = g->quiet_frames < kQuietFrames;
@@ -393,6 +393,14 @@ void RenderList::push_groups(Vec3 eye, float fog_out, gl::SceneView& view, const
     ++stats_.groups;
     stats_.grouped += static_cast<int>(g->members.size());
   }
+}
+
+// What an item takes from the material it is drawn with.
+void RenderList::dress(gl::DrawItem& item, const Material* mat) {
+  item.colour = mat ? mat->color : Color(1.0f);
+  item.texture = mat ? gpu_.texture(mat->texture) : 0;
+  item.unlit = mat && mat->unlit;
+  item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
 }
 
 // The members' meshes as one, and as one at each plainer level where any member has a plainer shape.
@@ -463,10 +471,7 @@ void RenderList::push_item(Entry& e, Mesh* mesh, Vec3 eye, float fog_out, gl::Sc
   item.mesh = gpu_.mesh(at_level(mesh, detail_level(eye, centre, extent)));
   if (caster) item.shadow_mesh = gpu_.mesh(at_level(mesh, kShadowLevel));
   item.model = model;
-  item.colour = mat ? mat->color : Color(1.0f);
-  item.texture = mat ? gpu_.texture(mat->texture) : 0;
-  item.unlit = mat && mat->unlit;
-  item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
+  dress(item, mat);
   item.casts_shadow = caster;
   item.shadow_only = !seen;
   // What could move but has kept still for a while joins the shadows' kept map; it leaves it
@@ -619,15 +624,9 @@ bool RenderList::build_view(World& world, float aspect, gl::SceneView& view, Col
     if (!seen) ++stats_.culled;
     if (!seen && !caster) continue;
     gl::DrawItem item;
-    Mesh* mesh = b->mesh.get();
-    for (int level = detail_level(eye.position(), b->centre, b->extent); level > 0 && mesh == b->mesh.get(); --level)
-      if (b->coarse[level - 1]) mesh = b->coarse[level - 1].get();
-    item.mesh = gpu_.mesh(mesh);
-    if (caster) item.shadow_mesh = gpu_.mesh(b->coarse[0] ? b->coarse[0].get() : b->mesh.get());
-    item.colour = mat ? mat->color : Color(1.0f);
-    item.texture = mat ? gpu_.texture(mat->texture) : 0;
-    item.unlit = mat && mat->unlit;
-    item.surface = mat ? to_gl(mat->surface) : gl::Surface::plain;
+    item.mesh = gpu_.mesh(b->at_level(detail_level(eye.position(), b->centre, b->extent)));
+    if (caster) item.shadow_mesh = gpu_.mesh(b->at_level(kShadowLevel));
+    dress(item, mat);
     item.casts_shadow = caster;
     item.shadow_only = !seen;
     view.items.push_back(item);

@@ -85,6 +85,7 @@ class RenderList {
   // In the world, or in the carrier's frame for a group of carried pieces.
   std::unique_ptr<Mesh> merged(const std::vector<int>& members, int level, bool carried) const;
   void merge_into(Batch& batch, const std::vector<int>& members, bool carried) const;
+  void dress(gl::DrawItem& item, const Material* mat);
   bool split_ground(const gl::DrawItem& whole, const Mesh& mesh, const Material* mat, Vec3 eye,
                     gl::SceneView& view, const glm::vec4 planes[6], float fog_out);
   void push_item(Entry& e, Mesh* mesh, Vec3 eye, float fog_out, gl::SceneView& view,
