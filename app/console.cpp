@@ -16,6 +16,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/reachable.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/widgets.h"
 
 namespace r20 {
@@ -206,6 +207,12 @@ struct ConsoleCommands {
     b->pointer_down();
     b->pointer_up();
     b->click();
+    return done(c);
+  }
+
+  // As a finger on a touch screen would: the on-screen driving buttons may show from the next frame.
+  static Result touch(Console& c, const Line&) {
+    Screen::of(c.world_).touched = true;
     return done(c);
   }
 
@@ -419,6 +426,7 @@ const std::vector<ConsoleCommands::Command>& ConsoleCommands::commands() {
       {"seconds", "S", "run frames until S seconds of real time have passed (S at most 3600)", 1, 1, &C::seconds},
       {"call", "TYPE OP [ARG]", "call an operation of the first active script of TYPE (an integer, number, \"text\" or object name)", 2, 3, &C::call},
       {"click", "NAME", "pointer down, pointer up and click on the active button NAME", 1, 1, &C::click},
+      {"touch", "", "a finger touches the screen: the on-screen driving buttons show from then on (as set)", 0, 0, &C::touch},
       {"key down", "KEY", "press a key: Return, P, Escape, Up, Down, Left, Right, Space, a letter", 1, 1, &C::key},
       {"key up", "KEY", "release a key", 1, 1, &C::key},
       {"autopilot on", "", "let the vehicle drive the level's course itself", 0, 0, &C::autopilot},

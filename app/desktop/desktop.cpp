@@ -116,6 +116,11 @@ struct Desktop::Impl {
             y * static_cast<float>(d.y) / static_cast<float>(std::max(1, w.y))};
   }
 
+  static bool touchpad(SDL_TouchID device) {
+    const SDL_TouchDeviceType t = SDL_GetTouchDeviceType(device);
+    return t == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || t == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+  }
+
   static constexpr std::int64_t kMouse = -1;
   void pointer_down(std::int64_t id, glm::vec2 p) {
     pointer_up(id, p, false);  // a pointer that missed its release
@@ -193,6 +198,8 @@ struct Desktop::Impl {
         const glm::ivec2 d = window.drawable_size();
         const glm::vec2 p{e.tfinger.x * static_cast<float>(d.x), e.tfinger.y * static_cast<float>(d.y)};
         const std::int64_t id = static_cast<std::int64_t>(e.tfinger.fingerId) & 0x7fffffffffffffff;
+        // A touch screen in use (a touchpad is not one): the on-screen driving buttons may show.
+        if (e.type == SDL_FINGERDOWN && !touchpad(e.tfinger.touchId)) Screen::of(world).touched = true;
         if (e.type == SDL_FINGERDOWN) pointer_down(id, p);
         else pointer_up(id, p);
         break;

@@ -16,6 +16,7 @@ struct Screen {
   float width = 1280.0f, height = 720.0f;  // pixels
   float aspect() const { return height > 0.0f ? width / height : 1.0f; }
 
+  bool touched = false;  // a finger has touched the screen in this run: a touch screen is in use
   bool fullscreen = false;                      // as the window is now
   std::function<void(bool)> set_fullscreen_hook;  // the window's switch, when there is one
   void set_fullscreen(bool on) {

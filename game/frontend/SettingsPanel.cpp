@@ -61,7 +61,12 @@ void SettingsPanel::ToggleFullScreen() {
 }
 void SettingsPanel::ToggleButtons() {
   PlayerSettings& s = PlayerSettings::of(world());
-  s.set_touch_buttons(!s.touch_buttons());
+  // On touch, always, never, and round again.
+  switch (s.touch_buttons()) {
+    case TouchButtons::OnTouch: s.set_touch_buttons(TouchButtons::Shown); break;
+    case TouchButtons::Shown: s.set_touch_buttons(TouchButtons::Hidden); break;
+    case TouchButtons::Hidden: s.set_touch_buttons(TouchButtons::OnTouch); break;
+  }
   show_values();
 }
 
@@ -70,7 +75,11 @@ void SettingsPanel::show_values() {
   set_text(musicValue, percent(s.music_volume()));
   set_text(effectsValue, percent(s.effects_volume()));
   set_text(fullScreenValue, s.full_screen() ? "ON" : "OFF");
-  set_text(buttonsValue, s.touch_buttons() ? "SHOWN" : "HIDDEN");
+  switch (s.touch_buttons()) {
+    case TouchButtons::OnTouch: set_text(buttonsValue, "ON TOUCH"); break;
+    case TouchButtons::Shown: set_text(buttonsValue, "SHOWN"); break;
+    case TouchButtons::Hidden: set_text(buttonsValue, "HIDDEN"); break;
+  }
 }
 
 void SettingsPanel::reflect(TypeBuilder<SettingsPanel>& t) {

@@ -6,10 +6,10 @@
 
 namespace r20 {
 
-void ControlsView::on_create() { show(PlayerSettings::of(world()).touch_buttons()); }
+void ControlsView::on_create() { show(PlayerSettings::of(world()).touch_buttons_shown()); }
 
 void ControlsView::update() {
-  const bool wanted = PlayerSettings::of(world()).touch_buttons();
+  const bool wanted = PlayerSettings::of(world()).touch_buttons_shown();
   if (wanted != shown_) show(wanted);
 }
 

@@ -26,6 +26,15 @@ float read_volume(const nlohmann::json& s, const char* key, float fallback) {
 bool read_flag(const nlohmann::json& s, const char* key, bool fallback) {
   return s.contains(key) && s[key].is_boolean() ? s[key].get<bool>() : fallback;
 }
+// Files from before "on_touch" hold true or false, which keep their meaning.
+constexpr const char* kOnTouch = "on_touch";
+TouchButtons read_touch_buttons(const nlohmann::json& s, TouchButtons fallback) {
+  if (!s.contains("touch_buttons")) return fallback;
+  const nlohmann::json& v = s["touch_buttons"];
+  if (v.is_boolean()) return v.get<bool>() ? TouchButtons::Shown : TouchButtons::Hidden;
+  if (v.is_string() && v.get<std::string>() == kOnTouch) return TouchButtons::OnTouch;
+  return fallback;
+}
 
 // Beside settings.json, named so that the launch holding the data folder can tell a write killed
 // half way from the player's own files.
@@ -44,7 +53,7 @@ PlayerSettings::PlayerSettings(World& world) : world_(world) {
   music_ = read_volume(s, "music_volume", music_);
   effects_ = read_volume(s, "effects_volume", effects_);
   full_screen_ = read_flag(s, "full_screen", full_screen_);
-  touch_buttons_ = read_flag(s, "touch_buttons", touch_buttons_);
+  touch_buttons_ = read_touch_buttons(s, touch_buttons_);
 }
 
 PlayerSettings& PlayerSettings::of(World& world) { return world.service<PlayerSettings>(); }
@@ -64,8 +73,13 @@ void PlayerSettings::set_full_screen(bool on) {
   save();
   apply();
 }
-void PlayerSettings::set_touch_buttons(bool on) {
-  touch_buttons_ = on;
+bool PlayerSettings::touch_buttons_shown() const {
+  return touch_buttons_ == TouchButtons::Shown ||
+         (touch_buttons_ == TouchButtons::OnTouch && Screen::of(world_).touched);
+}
+
+void PlayerSettings::set_touch_buttons(TouchButtons when) {
+  touch_buttons_ = when;
   save();
 }
 
@@ -122,7 +136,8 @@ void PlayerSettings::save() {
   mine[kSection]["music_volume"] = std::round(music_ * 10.0) / 10.0;  // 0.8, not 0.800000011920929
   mine[kSection]["effects_volume"] = std::round(effects_ * 10.0) / 10.0;
   mine[kSection]["full_screen"] = full_screen_;
-  mine[kSection]["touch_buttons"] = touch_buttons_;
+  if (touch_buttons_ == TouchButtons::OnTouch) mine[kSection]["touch_buttons"] = kOnTouch;
+  else mine[kSection]["touch_buttons"] = touch_buttons_ == TouchButtons::Shown;
   if (doc.contains(kSection) && !doc[kSection].is_object()) doc.erase(kSection);
   doc.merge_patch(mine);
   const SavedWrite w = write_saved_file(file, doc.dump(2) + "\n", kTempPrefix);

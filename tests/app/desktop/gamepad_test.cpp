@@ -211,14 +211,27 @@ TEST(DesktopGamepad, TriggerAndStickDriveTheBusAndStartPauses) {
 
 }
 
-// Two fingers at once on the touch screen: one holds the throttle, the other steers, and lifting
-// one leaves the other held.
-TEST(DesktopTouch, TwoFingersHoldThrottleAndSteeringAtOnce) {
+// The driving buttons stay off the picture until a finger touches the screen. Then two fingers
+// at once: one holds the throttle, the other steers, and lifting one leaves the other held.
+TEST(DesktopTouch, TheFirstTouchShowsTheButtonsAndTwoFingersHoldThrottleAndSteeringAtOnce) {
   PadGame g;
   g.seconds(4.3);
   ASSERT_EQ(g.console->run_line("call Main_Menu Select_Level 1", 1), Console::Ok);
   g.seconds(2.2 + 5.5);
   ASSERT_EQ(g.l->scene_index(), 2);
+  EXPECT_FALSE(g.active("Accelerate"));
+  EXPECT_FALSE(g.active("SteerLeft"));
+  SDL_Event touch{};
+  touch.tfinger.fingerId = 7;
+  touch.tfinger.x = touch.tfinger.y = 0.5f;  // the road ahead: no control there
+  for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+    touch.type = type;
+    SDL_PushEvent(&touch);
+    g.frames(1);
+  }
+  g.frames(1);
+  EXPECT_TRUE(g.active("Accelerate"));
+  EXPECT_TRUE(g.active("SteerLeft"));
   auto finger = [&](const char* control, SDL_FingerID id, bool down) {
     float x, y, w, h;
     ASSERT_TRUE(g.desktop->window_rect(control, x, y, w, h)) << control;

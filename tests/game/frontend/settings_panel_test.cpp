@@ -112,5 +112,62 @@ TEST(SettingsPanel, SavingKeepsThePlayersOtherSettingsAndSetsADamagedFileAside) 
   }
 }
 
+// The on-screen buttons: by default they wait for a finger on the screen; the panel goes round
+// on touch, shown and hidden, each saved; files from before "on_touch" keep their true or false.
+TEST(SettingsPanel, OnScreenButtonsShowOnTouchByDefaultAndOlderFilesKeepTheirChoice) {
+  const struct {
+    const char* file;  // the player's settings.json, or none
+    TouchButtons when;
+    const char* label;
+  } cases[] = {
+      {nullptr, TouchButtons::OnTouch, "ON TOUCH"},
+      {R"({"player": {"touch_buttons": true}})", TouchButtons::Shown, "SHOWN"},
+      {R"({"player": {"touch_buttons": false}})", TouchButtons::Hidden, "HIDDEN"},
+      {R"({"player": {"touch_buttons": "on_touch"}})", TouchButtons::OnTouch, "ON TOUCH"},
+      {R"({"player": {"touch_buttons": "sometimes"}})", TouchButtons::OnTouch, "ON TOUCH"},
+  };
+  for (const auto& c : cases) {
+    const auto data = temp_dir("settings-buttons");
+    if (c.file) std::ofstream(data / "settings.json") << c.file;
+    MenuLaunch m(data);
+    PlayerSettings& s = PlayerSettings::of(m.world());
+    EXPECT_EQ(s.touch_buttons(), c.when) << (c.file ? c.file : "no file");
+    m.click("SettingsButton");
+    EXPECT_EQ(m.object("SettingsButtonsLabel").get_component<Text>()->text, c.label);
+    std::filesystem::remove_all(data);
+  }
+
+  const auto data = temp_dir("settings-buttons-round");
+  {
+    MenuLaunch m(data);
+    PlayerSettings& s = PlayerSettings::of(m.world());
+    EXPECT_FALSE(s.touch_buttons_shown());
+    Screen::of(m.world()).touched = true;
+    EXPECT_TRUE(s.touch_buttons_shown());
+    m.click("SettingsButton");
+    const struct {
+      const char* label;
+      nlohmann::ordered_json saved;
+      bool shown_touched, shown_untouched;
+    } round[] = {{"SHOWN", true, true, true}, {"HIDDEN", false, false, false}, {"ON TOUCH", "on_touch", true, false}};
+    for (const auto& r : round) {
+      m.click("SettingsButtons");
+      EXPECT_EQ(m.object("SettingsButtonsLabel").get_component<Text>()->text, r.label);
+      EXPECT_EQ(player_section(data)["touch_buttons"], r.saved) << r.label;
+      Screen::of(m.world()).touched = true;
+      EXPECT_EQ(s.touch_buttons_shown(), r.shown_touched) << r.label;
+      Screen::of(m.world()).touched = false;
+      EXPECT_EQ(s.touch_buttons_shown(), r.shown_untouched) << r.label;
+    }
+    m.click("SettingsButtons");  // shown, for the next launch
+  }
+  {
+    MenuLaunch again(data);
+    EXPECT_EQ(PlayerSettings::of(again.world()).touch_buttons(), TouchButtons::Shown);
+    EXPECT_TRUE(PlayerSettings::of(again.world()).touch_buttons_shown());
+  }
+  std::filesystem::remove_all(data);
+}
+
 }  // namespace
 }  // namespace r20::test

@@ -11,6 +11,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "engine/scene/loader.h"
+#include "engine/ui/screen.h"
 #include "game/frontend/Main_Menu.h"
 #include "packages/ads/ad_screen.h"
 #include "tests/game/frontend/phone_layout.h"
@@ -54,6 +55,7 @@ class GameplayScreens {
     Main_Menu::Car_Count = vehicle;
     World& w = launch_.world();
     w.prefs().set_int("Levels", 1);
+    Screen::of(w).touched = true;  // played by touch: the driving buttons show
     load_scene_file(w, w.assets_dir() / "scenes/gameplay.json");
     AdScreen::of(w);  // the advertisement's overlay, as the start-up scene's ad services make it
     launch_.frames(2);
