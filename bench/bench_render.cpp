@@ -2,13 +2,14 @@
 // where there is no GPU), split into the scene update and the drawing. Runs under the offscreen
 // video driver when there is no display.
 //
-//   bench_render [LEVEL] [FRAMES] [--passes] [--without PASS] [--screenshot FILE]
+//   bench_render [LEVEL] [FRAMES] [--passes] [--without PASS] [--screenshot FILE] [--touch]
 //
 // --passes runs the frames again with each pass left out in turn and prints what each one costs
 // (the shadows include their lookups in the scene's shading; the rest is clearing and presenting).
 // --without PASS (shadows, opaque, sky, blended, ui; repeatable) leaves passes out of every run.
 // --screenshot FILE writes a PNG of the view after the run: the same frame every time, so that
 // pictures before and after a change to the drawing can be compared pixel for pixel.
+// --touch draws the view as played on a touch screen: with the on-screen driving buttons.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/scene_drawer.h"
+#include "engine/ui/screen.h"
 #include "game/register_game.h"
 #include "game/shell/scenes.h"
 #include "game/shell/shared_state.h"
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
   register_game_types(registry);
   using clock = std::chrono::steady_clock;
   int level = 1, frames = 600, numbers = 0;
-  bool passes = false;
+  bool passes = false, touch = false;
   const char* screenshot = nullptr;
   unsigned drawn = r20::gl::all_passes;
   const struct {
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--passes") == 0) passes = true;
     else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+    else if (std::strcmp(argv[i], "--touch") == 0) touch = true;
     else if (std::strcmp(argv[i], "--without") == 0 && i + 1 < argc) {
       const char* name = argv[++i];
       bool known = false;
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     gl::Window window(wo);
     gl::Renderer renderer(window);
     SceneDrawer drawer(renderer);
+    Screen::of(world).touched = touch;
     // Every run drives the same stretch of the level, from the start.
     auto start = [&] {
       world.load_scene_now(world.scene_map()[2]);
