@@ -45,6 +45,15 @@ double cpu_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// This thread's own: what the frame asks of the thread that queues it. With a GPU the driver's
+// share of it shrinks (the software one also shades the corners and sorts triangles into tiles
+// here), so it bounds what a GPU-backed run's frame needs of the processor.
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // One frame drawn, finished and presented; returns when the drawing was done (before presenting).
 // Not inlined, so that a profiler can count it alone:
 //   valgrind --tool=callgrind --toggle-collect='*draw_frame*' (LP_NUM_THREADS=0 draws in this thread)
@@ -122,6 +131,7 @@ int main(int argc, char** argv) {
     struct Cost {
       double update = 0, draw = 0, present = 0;  // seconds a frame
       double cpu = 0;                             // processor seconds a frame, drawing and presenting
+      double main_cpu = 0;                        // of them, this thread's (waits not counted)
       double best = 1e9;                          // the quickest frame's drawing and presenting
       double median = 0;                          // the middle frame's drawing and presenting: a neighbour's
                                                   // burst moves it less than the mean
@@ -144,12 +154,13 @@ int main(int argc, char** argv) {
         const auto t0 = clock::now();
         world.frame(1.0 / 60.0);
         const auto t1 = clock::now();
-        const double c1 = cpu_seconds();
+        const double c1 = cpu_seconds(), m1 = thread_cpu_seconds();
         const long a1 = g_allocs.load();
         const auto t2 = draw_frame(world, drawer, renderer, window);
         c.allocations += g_allocs.load() - a1;
         const auto t3 = clock::now();
         c.cpu += cpu_seconds() - c1;
+        c.main_cpu += thread_cpu_seconds() - m1;
         c.map_renders += renderer.frame_stats().shadow_map_renders;
         each[static_cast<std::size_t>(i)] = std::chrono::duration<double>(t3 - t1).count();
         c.best = std::min(c.best, each[static_cast<std::size_t>(i)]);
@@ -163,6 +174,7 @@ int main(int argc, char** argv) {
       c.draw /= frames;
       c.present /= frames;
       c.cpu /= frames;
+      c.main_cpu /= frames;
       return c;
     };
     const Cost all = run(drawn);
@@ -180,10 +192,10 @@ int main(int argc, char** argv) {
     std::printf("kept shadow map drawn again on %d of %d frames; %ld heap allocations while drawing them\n", all.map_renders,
                 frames, all.allocations);
     const double frame = all.update + all.draw + all.present;
-    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f best_draw_ms=%.3f median_draw_ms=%.3f gl=%s\n", level,
+    std::printf("render level=%d %dx%d frames=%d update_ms=%.3f draw_ms=%.3f present_ms=%.3f frame_ms=%.3f fps=%.1f draw_cpu_ms=%.3f best_draw_ms=%.3f median_draw_ms=%.3f main_cpu_ms=%.3f gl=%s\n", level,
                 window.drawable_size().x, window.drawable_size().y, frames, all.update * 1e3, all.draw * 1e3,
                 all.present * 1e3, frame * 1e3, 1.0 / frame, all.cpu * 1e3, all.best * 1e3, all.median * 1e3,
-                window.gl_description().c_str());
+                all.main_cpu * 1e3, window.gl_description().c_str());
     if (passes) {
       // A pass's cost is what the drawing saves without it.
       std::printf("pass      wall ms  cpu ms  best ms\n");
