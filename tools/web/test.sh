@@ -31,9 +31,10 @@ scenarios=(cold_launch.r20 frontend_purchases.r20 level_01_gates_complete.r20 in
 for s in "${scenarios[@]}"; do
   build/route20 --headless --data-dir "$work/d-$s" --script "tests/scenarios/$s" >"$work/$s.txt"
 done
-# Where the menu's controls are drawn in a 1280x720 window, for the taps.
+# Where the controls are drawn in a 1280x720 window and on two phone pages, for the taps (played by
+# touch, so that the driving buttons show).
 for size in 1280x720 390x844 844x390; do
-  printf 'seconds 4.3\nprint rect PlayButton\nprint rect RateUsButton\ncall Main_Menu Play\nframes 2\nprint rect SelectVehicleButton\ncall Main_Menu Selectcehical\nframes 2\nprint rect Level1\ncall Main_Menu Select_Level 1\nseconds 7.7\nprint rect Accelerate\nprint rect SteerLeft\nquit\n' |
+  printf 'touch\nseconds 4.3\nprint rect PlayButton\nprint rect RateUsButton\ncall Main_Menu Play\nframes 2\nprint rect SelectVehicleButton\ncall Main_Menu Selectcehical\nframes 2\nprint rect Level1\ncall Main_Menu Select_Level 1\nseconds 7.7\nprint rect Accelerate\nprint rect SteerLeft\nquit\n' |
     SDL_VIDEODRIVER=offscreen build/route20 --window "$size" --data-dir "$work/d-rects-$size" --script - >"$work/rects-$size.txt"
 done
 
