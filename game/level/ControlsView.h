@@ -1,7 +1,7 @@
 #pragma once
 // Shows or hides the on-screen driving buttons as the player's settings say (by default, from the
-// first touch of the screen on). Hidden, the keys
-// still drive (the vehicle and the rewind read them directly); the buttons only leave the picture.
+// first touch of the screen on). Hidden, the keys still drive (the vehicle and the rewind read
+// them directly); the buttons only leave the picture.
 #include <vector>
 
 #include "engine/core/component.h"

@@ -1,10 +1,11 @@
 #pragma once
 // The player's own settings: music and effects volume, full screen and when the on-screen
 // driving buttons show (by default once a finger has touched the screen, so that a player at a
-// keyboard or a pad has the whole picture). They live in the "player" section of settings.json in the data folder
-// (never among the saved keys of prefs.json): read at launch from assets/settings.json with the
-// player's file laid over it, and written back at once and atomically on every change, keeping
-// whatever else the player's file holds (through the same atomic writer as the saves). A launch
+// keyboard or a pad has the whole picture). They live in the "player" section of settings.json
+// in the data folder (never among the saved keys of prefs.json): read at launch from
+// assets/settings.json with the player's file laid over it, and written back at once and
+// atomically on every change, keeping whatever else the player's file holds (through the same
+// atomic writer as the saves). A launch
 // that does not hold the data folder (another one is running on it) saves no settings either.
 // Applied at once and at launch.
 #include <string>
