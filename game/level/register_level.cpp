@@ -1,5 +1,6 @@
 #include "engine/core/registry.h"
 #include "game/level/Check_Points.h"
+#include "game/level/ControlsHint.h"
 #include "game/level/ControlsView.h"
 #include "game/level/Decrease_TimeScale.h"
 #include "game/level/Game_PLay.h"
@@ -22,6 +23,7 @@ void register_level_types(Registry& r) {
   r.add<Level_Manager>();
   r.add<Game_UI>();
   r.add<ControlsView>();
+  r.add<ControlsHint>();
   r.add<LevelComplete>();
   r.add<leval_fail>();
   r.add<Level_Complete>();

@@ -1,12 +1,16 @@
-// The HUD: the intro, pause and resume (also over slow motion), the panel buttons and the
-// motorbike dressing per vehicle index.
+// The HUD: the intro, pause and resume (also over slow motion), the panel buttons, the motorbike
+// dressing per vehicle index and the tips' words for the on-screen buttons.
 #include <gtest/gtest.h>
 
 #include "engine/prefs/prefs.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/loader.h"
+#include "engine/ui/widgets.h"
+#include "engine/ui/screen.h"
 #include "game/level/Decrease_TimeScale.h"
 #include "game/level/Game_UI.h"
 #include "tests/game/level/level_fixture.h"
+#include "tests/helpers/launch.h"
 
 namespace r20::test {
 namespace {
@@ -85,6 +89,34 @@ TEST(Hud, ButtonsSetVolumeScaleAndTheSavedFlag) {
   EXPECT_FALSE(s.w().quit_requested());
   hud(s).Yes();
   EXPECT_TRUE(s.w().quit_requested());
+}
+
+// Level 1's tips (the real gameplay scene) name GO, BRAKE and < > only while those buttons are
+// on the screen: from the first touch on, or always when the player chose so.
+TEST(Hud, TipsNameTheOnScreenButtonsOnlyWhileTheyShow) {
+  Launch launch;
+  World& w = launch.world();
+  w.prefs().set_int("Levels", 1);
+  load_scene_file(w, w.assets_dir() / "scenes/gameplay.json");
+  launch.frames(2);
+  w.find_any("TutorialTipsPanel")->set_active(true);  // as it shows once the intro's GO has gone
+  launch.frames(1);
+  const auto text = [&](const char* name) {
+    SceneObject* o = w.find_any(name);
+    const Text* t = o ? o->get_component<Text>() : nullptr;
+    return t ? t->text : std::string("(no text ") + name + ")";
+  };
+  const char* lines[] = {"TutorialText", "TutorialTipsDrive", "TutorialTipsSteer"};
+  for (const char* l : lines) {
+    EXPECT_EQ(text(l).find("GO"), std::string::npos) << l << ": " << text(l);
+    EXPECT_EQ(text(l).find("< >"), std::string::npos) << l << ": " << text(l);
+  }
+  EXPECT_EQ(text("TutorialTipsDrive"), "Drive: Up or W.   Slow down and reverse: Down or S.");
+  Screen::of(w).touched = true;
+  launch.frames(1);
+  EXPECT_EQ(text("TutorialTipsDrive"), "Drive: Up, W or GO.   Slow down and reverse: Down, S or BRAKE.");
+  EXPECT_NE(text("TutorialText").find("GO"), std::string::npos) << text("TutorialText");
+  EXPECT_NE(text("TutorialTipsSteer").find("< >"), std::string::npos) << text("TutorialTipsSteer");
 }
 
 TEST(Hud, MotorbikeDressingFollowsTheVehicleIndex) {
