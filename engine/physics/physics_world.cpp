@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/bullet_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigid_body.h"
@@ -60,8 +61,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   several_points_ = std::move(several);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_bt_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+  world_bt_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                              config_.get());
   world_bt_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Static colliders sleep; the ones moved from code get their bounds updated when they move.
   world_bt_->setForceUpdateAllAabbs(false);

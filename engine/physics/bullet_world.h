@@ -1,0 +1,39 @@
+#pragma once
+// Bullet's dynamics world with its per-step passes over every object cut down to the objects that
+// can move. A level holds a thousand and more static colliders, which sleep from the start; Bullet
+// still walks all of them to refresh bounds (twice a step: once in its step, once for the
+// triggers) and to save kinematic bodies' motion, and those walks were an eighth of a gameplay
+// frame. The objects visited, the order and what is done to them are Bullet's own.
+#include <vector>
+
+#include "engine/physics/bullet.h"
+
+namespace r20 {
+
+class BulletWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // The defaults are the base class's, so a call reads the same through either type.
+  void addCollisionObject(btCollisionObject* object, int group = btBroadphaseProxy::StaticFilter,
+                          int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+
+  void updateAabbs() override;
+
+ protected:
+  void saveKinematicState(btScalar dt) override;
+
+ private:
+  // Every object but the static bodies, in the order of Bullet's own list: found again after any
+  // object came or went (removals reorder Bullet's list), which happens at loads, not per step.
+  const std::vector<btCollisionObject*>& movers();
+
+  std::vector<btCollisionObject*> movers_;
+  bool movers_stale_ = true;
+};
+
+}  // namespace r20
