@@ -1,7 +1,7 @@
 #pragma once
 // Bullet's dynamics world with its per-step passes over every object cut down to the objects that
-// can move. A level holds a thousand and more static colliders, which sleep from the start; Bullet
-// still walks all of them to refresh bounds (twice a step: once in its step, once for the
+// can move. A level's world holds about a thousand static colliders, which sleep from the start;
+// Bullet still walks all of them to refresh bounds (twice a step: once in its step, once for the
 // triggers) and to save kinematic bodies' motion, and those walks were an eighth of a gameplay
 // frame. The objects visited, the order and what is done to them are Bullet's own.
 #include <vector>
@@ -29,7 +29,8 @@ class BulletWorld final : public btDiscreteDynamicsWorld {
 
  private:
   // Every object but the static bodies, in the order of Bullet's own list: found again after any
-  // object came or went (removals reorder Bullet's list), which happens at loads, not per step.
+  // object came or went (removals reorder Bullet's list), as things are switched on or off, not
+  // every step.
   const std::vector<btCollisionObject*>& movers();
 
   std::vector<btCollisionObject*> movers_;

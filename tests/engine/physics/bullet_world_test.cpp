@@ -23,7 +23,7 @@ struct Scene {
   btBoxShape floor{btVector3(50.0f, 0.5f, 50.0f)};
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<std::unique_ptr<btCollisionObject>> triggers;
-  WorldType world{&dispatcher, &broadphase, &solver, &config};  // goes first: its objects outlive it
+  WorldType world{&dispatcher, &broadphase, &solver, &config};  // after its objects: gone first
   btRigidBody* mover = nullptr;  // kinematic
 
   btRigidBody* body(float mass, const btVector3& at, btCollisionShape* shape) {
@@ -38,8 +38,10 @@ struct Scene {
   Scene() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // as the game's world: static bodies sleep
-    for (int i = 0; i < 40; ++i)  // static scenery, most of the world's objects
-      world.addRigidBody(body(0.0f, btVector3(float(i % 8) * 3.0f - 12.0f, 0.5f, float(i / 8) * 3.0f + 20.0f), &box));
+    for (int i = 0; i < 40; ++i) {  // static scenery, most of the world's objects
+      const btVector3 at(float(i % 8) * 3.0f - 12.0f, 0.5f, float(i / 8) * 3.0f + 20.0f);
+      world.addRigidBody(body(0.0f, at, &box));
+    }
     world.addRigidBody(body(0.0f, btVector3(0, -0.5f, 0), &floor));
     for (int i = 0; i < 6; ++i)
       world.addRigidBody(body(1.0f, btVector3(float(i) * 1.1f - 3.0f, 2.0f + float(i), 0.0f), &box));
@@ -60,7 +62,7 @@ struct Scene {
     for (int i = 0; i < n; ++i) {
       btTransform t = mover->getWorldTransform();
       t.getOrigin() += btVector3(0.05f, 0.0f, 0.0f);  // drives through the boxes and the trigger
-      mover->getMotionState() ? mover->getMotionState()->setWorldTransform(t) : mover->setWorldTransform(t);
+      mover->setWorldTransform(t);  // no motion state: Bullet reads the body's own
       world.stepSimulation(0.02f, 0);
       world.updateAabbs();  // as the trigger search does after each step
       world.computeOverlappingPairs();
